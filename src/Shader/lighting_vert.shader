@@ -1,0 +1,58 @@
+#version 450 core
+// Lit model pass: world position, tangent frame and light-space position per vertex,
+// skinned by the bone matrices when the object is animated.
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aTexCoords;
+layout(location = 3) in vec3 aTangent;
+layout(location = 4) in vec3 aBitangent;
+layout(location = 5) in ivec4 aBoneIds;
+layout(location = 6) in vec4 aWeights;
+
+const int MAX_BONES = 100;
+
+uniform mat4 viewProjMatrix;
+uniform mat4 modelMatrix;
+uniform mat4 lightSpaceMatrix;
+uniform int isAnimated;
+uniform mat4 boneMatrices[MAX_BONES];
+
+out VertexOut {
+    vec3 worldPos;
+    vec2 texCoords;
+    vec3 normal;
+    vec3 tangent;
+    vec3 bitangent;
+    vec4 lightSpacePos;
+} vout;
+
+mat4 skinMatrix()
+{
+    if (isAnimated != 1)
+        return mat4(1.0);
+    mat4 blended = mat4(0.0);
+    float total = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        int bone = aBoneIds[i];
+        if (bone < 0 || bone >= MAX_BONES)
+            continue;
+        blended += boneMatrices[bone] * aWeights[i];
+        total += aWeights[i];
+    }
+    return total > 0.0 ? blended : mat4(1.0);
+}
+
+void main()
+{
+    mat4 toWorld = modelMatrix * skinMatrix();
+    vec4 world = toWorld * vec4(aPos, 1.0);
+    mat3 normalMatrix = transpose(inverse(mat3(toWorld)));
+
+    vout.worldPos = world.xyz;
+    vout.texCoords = aTexCoords;
+    vout.normal = normalMatrix * aNormal;
+    vout.tangent = mat3(toWorld) * aTangent;
+    vout.bitangent = mat3(toWorld) * aBitangent;
+    vout.lightSpacePos = lightSpaceMatrix * world;
+    gl_Position = viewProjMatrix * world;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// Texture units, vertex attribute locations and uniform array sizes shared by the C++ side
+// and the GLSL sources under src/Shader/ (which declare the same numbers explicitly).
+namespace bindings {
+
+// Material textures of a mesh take units from 0 upward, in the order of its texture list.
+constexpr unsigned firstMaterialUnit = 0;
+
+// Terrain program units.
+constexpr unsigned terrainHeightMapUnit = 0;
+constexpr unsigned terrainRockDiffuseUnit = 1;
+constexpr unsigned terrainRockNormalUnit = 2;
+constexpr unsigned terrainGrassDiffuseUnit = 3;
+constexpr unsigned terrainGrassNormalUnit = 4;
+constexpr unsigned terrainSnowDiffuseUnit = 5;
+constexpr unsigned terrainSnowNormalUnit = 6;
+constexpr unsigned terrainShadowMapUnit = 7;
+
+// The sky's cube map.
+constexpr unsigned skyboxUnit = 0;
+
+// Shadow maps during the lit pass.
+constexpr unsigned directionalShadowUnit = 10;
+constexpr unsigned pointShadowUnit = 11;
+
+// Model vertex attributes (the Vertex record).
+constexpr unsigned attribPosition = 0;
+constexpr unsigned attribNormal = 1;
+constexpr unsigned attribTexCoords = 2;
+constexpr unsigned attribTangent = 3;
+constexpr unsigned attribBitangent = 4;
+constexpr unsigned attribBoneIds = 5;
+constexpr unsigned attribWeights = 6;
+
+// Terrain control points and the sky cube.
+constexpr unsigned terrainAttribPosition = 0;
+constexpr unsigned terrainAttribTexCoord = 1;
+constexpr unsigned skyboxAttribPosition = 0;
+
+// Uniform arrays.
+constexpr int maxBoneMatrices = 100;
+constexpr int cubeFaceCount = 6;
+
+// Far plane of the point light's cube projection, also sent as "farPlane".
+constexpr float pointShadowFarPlane = 25.0f;
+
+} // namespace bindings

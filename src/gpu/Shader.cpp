@@ -1,0 +1,163 @@
+#include "gpu/Shader.h"
+
+#include "common/Console.h"
+
+#include <GL/glew.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <fstream>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Stage {
+    GLenum type;
+    const char* path;
+};
+
+std::string readWholeFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+std::string programLabel(const std::vector<Stage>& stages)
+{
+    std::string label;
+    for (const Stage& stage : stages)
+        label += (label.empty() ? "" : ", ") + std::string(stage.path);
+    return label;
+}
+
+// Link failures are not silent: the driver's log names what did not match between stages.
+void reportLinkFailure(GLuint program, const std::vector<Stage>& stages)
+{
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked)
+        return;
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0)
+        glGetProgramInfoLog(program, length, nullptr, log.data());
+    errLine("Error in linking program of ", programLabel(stages), ": ", log.c_str());
+}
+
+void buildProgram(Shader& shader, const std::vector<Stage>& stages)
+{
+    shader.id = glCreateProgram();
+    std::vector<GLuint> compiled;
+    compiled.reserve(stages.size());
+    for (const Stage& stage : stages)
+        compiled.push_back(compileShader(stage.type, stage.path));
+    for (GLuint stageShader : compiled)
+        glAttachShader(shader.id, stageShader);
+    glLinkProgram(shader.id);
+    reportLinkFailure(shader.id, stages);
+    glValidateProgram(shader.id);
+    for (GLuint stageShader : compiled)
+        glDeleteShader(stageShader);
+}
+
+} // namespace
+
+Shader::~Shader()
+{
+    if (id != 0)
+        glDeleteProgram(id);
+}
+
+void Shader::use() const { glUseProgram(id); }
+
+int Shader::getUniformLocation(const std::string& name)
+{
+    const auto cached = uniformLocationCache.find(name);
+    if (cached != uniformLocationCache.end())
+        return cached->second;
+    const int location = glGetUniformLocation(id, name.c_str());
+    uniformLocationCache.emplace(name, location);
+    return location;
+}
+
+void Shader::setMat4(const std::string& name, const glm::mat4& matrix)
+{
+    glUniformMatrix4fv(getUniformLocation(name), 1, GL_FALSE, glm::value_ptr(matrix));
+}
+
+void Shader::setMat4v(const std::string& name, int count, unsigned char transpose, const float* values)
+{
+    glUniformMatrix4fv(getUniformLocation(name), count, transpose, values);
+}
+
+void Shader::setVec3(const std::string& name, const glm::vec3& value)
+{
+    glUniform3f(getUniformLocation(name), value.x, value.y, value.z);
+}
+
+void Shader::setInt(const std::string& name, int value) { glUniform1i(getUniformLocation(name), value); }
+
+void Shader::setFloat(const std::string& name, float value) { glUniform1f(getUniformLocation(name), value); }
+
+unsigned compileShader(unsigned stageType, const std::string& path)
+{
+    const std::string source = readWholeFile(path);
+    const GLuint shader = glCreateShader(stageType);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint compiled = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == 0) {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::string log(static_cast<size_t>(length > 0 ? length : 0), '\0');
+        if (length > 0)
+            glGetShaderInfoLog(shader, length, nullptr, log.data());
+        errLine("Error in compileShader for ", path, ": ", log.c_str());
+    }
+    return shader;
+}
+
+void buildDepthProgram(Shader& shader)
+{
+    buildProgram(shader, {{GL_VERTEX_SHADER, "src/Shader/depth_vert.shader"},
+                          {GL_FRAGMENT_SHADER, "src/Shader/depth_frag.shader"}});
+}
+
+void buildLightSourceProgram(Shader& shader)
+{
+    buildProgram(shader, {{GL_VERTEX_SHADER, "src/Shader/light_source_vert.shader"},
+                          {GL_FRAGMENT_SHADER, "src/Shader/light_source_frag.shader"}});
+}
+
+void buildLightingProgram(Shader& shader)
+{
+    buildProgram(shader, {{GL_VERTEX_SHADER, "src/Shader/lighting_vert.shader"},
+                          {GL_FRAGMENT_SHADER, "src/Shader/lighting_frag.shader"}});
+}
+
+void buildPointDepthProgram(Shader& shader)
+{
+    buildProgram(shader, {{GL_VERTEX_SHADER, "src/Shader/point_depth_vert.shader"},
+                          {GL_GEOMETRY_SHADER, "src/Shader/point_depth_geom.shader"},
+                          {GL_FRAGMENT_SHADER, "src/Shader/point_depth_frag.shader"}});
+}
+
+void buildSkyboxProgram(Shader& shader)
+{
+    buildProgram(shader, {{GL_VERTEX_SHADER, "src/Shader/skybox_vert.shader"},
+                          {GL_FRAGMENT_SHADER, "src/Shader/skybox_frag.shader"}});
+}
+
+void buildTerrainProgram(Shader& shader)
+{
+    buildProgram(shader, {{GL_VERTEX_SHADER, "src/Shader/terrain_vert.shader"},
+                          {GL_FRAGMENT_SHADER, "src/Shader/terrain_frag.shader"},
+                          {GL_TESS_CONTROL_SHADER, "src/Shader/terrain_tcs.shader"},
+                          {GL_TESS_EVALUATION_SHADER, "src/Shader/terrain_tes.shader"}});
+}
