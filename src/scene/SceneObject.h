@@ -1,0 +1,18 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+class Model;
+class Animator;
+
+// One placed model instance. The scene owns the models and animators it points to.
+struct SceneObject {
+    Model* model = nullptr;
+    glm::mat4 modelMatrix {1.0f};
+    glm::vec3 position {0.0f};
+    glm::vec3 rotation {0.0f}; // degrees about x, y, z
+    glm::vec3 scale {1.0f};
+    bool animated = false;
+    Animator* animator = nullptr;
+    bool selectable = false;
+};
