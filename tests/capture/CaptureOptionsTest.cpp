@@ -1,0 +1,69 @@
+#include "CaptureOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+CaptureParse parse(std::vector<const char*> args)
+{
+    args.insert(args.begin(), "eldvarra-capture");
+    return parseCaptureOptions(static_cast<int>(args.size()), args.data());
+}
+
+TEST(CaptureOptions, DefaultsWithoutArguments)
+{
+    const CaptureParse p = parse({});
+    EXPECT_EQ(p.error, "");
+    EXPECT_EQ(p.options.width, 800);
+    EXPECT_EQ(p.options.height, 800);
+    EXPECT_EQ(p.options.frames, 300);
+    EXPECT_DOUBLE_EQ(p.options.step, 1.0 / 60.0);
+    EXPECT_EQ(p.options.every, 0);
+    EXPECT_TRUE(p.options.pointLight);
+    EXPECT_TRUE(p.options.normalMapping);
+    EXPECT_FALSE(p.options.wireframe);
+    EXPECT_FALSE(p.options.baseline);
+}
+
+TEST(CaptureOptions, EveryOptionIsRead)
+{
+    const CaptureParse p = parse({"--size", "640x480", "--frames", "12", "--step", "0.5", "--path", "p.txt",
+        "--out", "frames", "--every", "3", "--wireframe", "--point-light", "off", "--normal-mapping", "off",
+        "--baseline", "--profile-frames", "0"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.width, 640);
+    EXPECT_EQ(p.options.height, 480);
+    EXPECT_EQ(p.options.frames, 12);
+    EXPECT_DOUBLE_EQ(p.options.step, 0.5);
+    EXPECT_EQ(p.options.pathFile, "p.txt");
+    EXPECT_EQ(p.options.outDir, "frames");
+    EXPECT_EQ(p.options.every, 3);
+    EXPECT_TRUE(p.options.wireframe);
+    EXPECT_FALSE(p.options.pointLight);
+    EXPECT_FALSE(p.options.normalMapping);
+    EXPECT_TRUE(p.options.baseline);
+    EXPECT_EQ(p.options.profileFrames, 0);
+}
+
+struct BadCase {
+    const char* name;
+    std::vector<const char*> args;
+};
+
+class BadArguments : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadArguments, AreRejectedWithAMessage)
+{
+    EXPECT_NE(parse(GetParam().args).error, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadArguments,
+    ::testing::Values(BadCase {"UnknownFlag", {"--fast"}}, BadCase {"SizeWithoutCross", {"--size", "800"}},
+        BadCase {"ZeroWidth", {"--size", "0x600"}}, BadCase {"TrailingText", {"--frames", "10x"}},
+        BadCase {"ZeroFrames", {"--frames", "0"}}, BadCase {"NegativeStep", {"--step", "-1"}},
+        BadCase {"SwitchNotOnOff", {"--point-light", "yes"}}, BadCase {"MissingValue", {"--out"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,111 @@
+#include "CaptureOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool parseInt(const char* text, int minimum, int& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || parsed < minimum || parsed > 1000000)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+bool parsePositiveDouble(const char* text, double& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const double parsed = std::strtod(text, &end);
+    if (errno != 0 || end == text || *end != '\0' || !(parsed > 0.0) || parsed > 10.0)
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool parseSize(const char* text, int& width, int& height)
+{
+    const char* cross = std::strchr(text, 'x');
+    if (cross == nullptr)
+        return false;
+    const std::string widthText(text, cross);
+    return parseInt(widthText.c_str(), 1, width) && parseInt(cross + 1, 1, height) && width <= 8192 && height <= 8192;
+}
+
+bool parseSwitch(const char* text, bool& value)
+{
+    if (std::strcmp(text, "on") == 0)
+        value = true;
+    else if (std::strcmp(text, "off") == 0)
+        value = false;
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+const char* captureUsage()
+{
+    return "usage: eldvarra-capture [--size WxH] [--frames N] [--step SECONDS] [--path FILE] [--out DIR]\n"
+           "                        [--every K] [--wireframe] [--point-light on|off] [--normal-mapping on|off]\n"
+           "                        [--baseline] [--profile-frames N]\n";
+}
+
+CaptureParse parseCaptureOptions(int argc, const char* const* argv)
+{
+    CaptureParse result;
+    CaptureOptions& o = result.options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        const bool hasValue = i + 1 < argc;
+        const char* value = hasValue ? argv[i + 1] : "";
+        bool ok = true;
+        bool usesValue = true;
+        if (flag == "--help" || flag == "-h") {
+            result.help = true;
+            return result;
+        } else if (flag == "--wireframe") {
+            o.wireframe = true;
+            usesValue = false;
+        } else if (flag == "--baseline") {
+            o.baseline = true;
+            usesValue = false;
+        } else if (!hasValue) {
+            ok = false;
+        } else if (flag == "--size") {
+            ok = parseSize(value, o.width, o.height);
+        } else if (flag == "--frames") {
+            ok = parseInt(value, 1, o.frames);
+        } else if (flag == "--step") {
+            ok = parsePositiveDouble(value, o.step);
+        } else if (flag == "--path") {
+            o.pathFile = value;
+        } else if (flag == "--out") {
+            o.outDir = value;
+        } else if (flag == "--every") {
+            ok = parseInt(value, 1, o.every);
+        } else if (flag == "--point-light") {
+            ok = parseSwitch(value, o.pointLight);
+        } else if (flag == "--normal-mapping") {
+            ok = parseSwitch(value, o.normalMapping);
+        } else if (flag == "--profile-frames") {
+            ok = parseInt(value, 0, o.profileFrames);
+        } else {
+            result.error = "unknown option: " + flag;
+            return result;
+        }
+        if (!ok) {
+            result.error = "bad value for " + flag + (hasValue ? std::string(": ") + value : std::string(": missing"));
+            return result;
+        }
+        if (usesValue)
+            ++i;
+    }
+    return result;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+// Command line of eldvarra-capture.
+struct CaptureOptions {
+    int width = 800;
+    int height = 800;
+    int frames = 300;
+    double step = 1.0 / 60.0;  // seconds of scene time per frame
+    std::string pathFile;      // recorded camera path to fly; empty: stay at the start
+    std::string outDir;        // where PNG frames go; empty: write none
+    int every = 0;             // write every K-th frame; 0: only the last one
+    bool wireframe = false;
+    bool pointLight = true;
+    bool normalMapping = true;
+    bool baseline = false;     // clear and swap only
+    int profileFrames = 20;    // extra frames timed pass by pass
+};
+
+struct CaptureParse {
+    CaptureOptions options;
+    std::string error; // empty when the command line was understood
+    bool help = false;
+};
+
+CaptureParse parseCaptureOptions(int argc, const char* const* argv);
+const char* captureUsage();
