@@ -1,0 +1,256 @@
+#include "app/InputController.h"
+
+#include "camera/Camera.h"
+#include "camera/CameraPath.h"
+#include "common/Console.h"
+#include "common/Transforms.h"
+#include "scene/Scene.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <cmath>
+#include <utility>
+
+bool pointLightOn = true;
+bool normalMappingOn = true;
+
+namespace {
+
+// L, N and F1 keep their latches for the whole process rather than per controller.
+bool pointLightLatch = false;
+bool normalMappingLatch = false;
+bool playbackLatch = false;
+
+const char* const recordedPathFile = "recordedCameraPath.txt";
+
+} // namespace
+
+bool isPointLightOn() { return pointLightOn; }
+bool isNormalMappingOn() { return normalMappingOn; }
+
+InputController::InputController(Camera* camera, WindowPort port)
+    : camera(camera)
+    , port(std::move(port))
+{
+    this->port.applyInitialState();
+}
+
+bool InputController::pressedOnce(GLFWwindow* window, int key, bool& latch)
+{
+    if (port.keyPressed(window, key)) {
+        if (!latch) {
+            latch = true;
+            return true;
+        }
+        return false;
+    }
+    latch = false;
+    return false;
+}
+
+void InputController::processInput(GLFWwindow* window, float deltaTime)
+{
+    if (port.keyPressed(window, GLFW_KEY_ESCAPE))
+        port.requestClose(window);
+    if (!camera)
+        return;
+
+    if (scene)
+        editingKeys(window, deltaTime);
+
+    if (port.keyPressed(window, GLFW_KEY_W))
+        camera->processKeyboard(CameraMovement::FORWARD, deltaTime);
+    if (port.keyPressed(window, GLFW_KEY_S))
+        camera->processKeyboard(CameraMovement::BACKWARD, deltaTime);
+    if (port.keyPressed(window, GLFW_KEY_A))
+        camera->processKeyboard(CameraMovement::LEFT, deltaTime);
+    if (port.keyPressed(window, GLFW_KEY_D))
+        camera->processKeyboard(CameraMovement::RIGHT, deltaTime);
+
+    if (pressedOnce(window, GLFW_KEY_SPACE, wireframeLatch))
+        toggleWireframe();
+    if (pressedOnce(window, GLFW_KEY_L, pointLightLatch))
+        pointLightOn = !pointLightOn;
+    if (pressedOnce(window, GLFW_KEY_R, recordLatch))
+        toggleRecording();
+
+    if (recording)
+        recordSamples(deltaTime);
+
+    if (pressedOnce(window, GLFW_KEY_F1, playbackLatch)) {
+        if (camera->playing)
+            camera->stopPlayback();
+        else
+            camera->startPlayback(port.now());
+    }
+
+    if (camera->playing) {
+        // N and F11 wait, latches untouched, until playback has ended.
+        if (!camera->updatePlayback(port.now()))
+            camera->stopPlayback();
+        return;
+    }
+    if (pressedOnce(window, GLFW_KEY_N, normalMappingLatch))
+        normalMappingOn = !normalMappingOn;
+    if (pressedOnce(window, GLFW_KEY_F11, fullscreenLatch))
+        toggleFullScreen(window);
+}
+
+void InputController::editingKeys(GLFWwindow* window, float deltaTime)
+{
+    if (pressedOnce(window, GLFW_KEY_TAB, tabLatch)) {
+        transformMode = transformMode != 1 ? 1 : 0;
+        outLine("Transform mode: ", transformMode == 1 ? "ROTATE" : "TRANSLATE");
+    }
+
+    const float amount = deltaTime * editStep;
+    struct EditKey {
+        int key;
+        glm::vec3 axis;
+        float sign;
+    };
+    static const EditKey editKeys[] = {
+        {GLFW_KEY_RIGHT, {1.0f, 0.0f, 0.0f}, 1.0f},
+        {GLFW_KEY_LEFT, {1.0f, 0.0f, 0.0f}, -1.0f},
+        {GLFW_KEY_UP, {0.0f, 0.0f, 1.0f}, 1.0f},
+        {GLFW_KEY_DOWN, {0.0f, 0.0f, 1.0f}, -1.0f},
+        {GLFW_KEY_K, {0.0f, 1.0f, 0.0f}, 1.0f},
+        {GLFW_KEY_M, {0.0f, 1.0f, 0.0f}, -1.0f},
+    };
+    for (const EditKey& edit : editKeys) {
+        if (port.keyPressed(window, edit.key))
+            scene->editSelected(edit.sign * amount, edit.axis, transformMode);
+    }
+
+    if (port.keyPressed(window, GLFW_KEY_P)) {
+        if (printLatch == 0.0f) {
+            printLatch = 1.0f;
+            printSelection();
+        }
+    } else {
+        printLatch = 0.0f;
+    }
+}
+
+void InputController::printSelection()
+{
+    const glm::vec3 position = scene->selectedPosition();
+    const glm::vec3 rotation = scene->selectedRotation();
+    outLine("Position: x=", position.x, " y=", position.y, " z=", position.z);
+    outLine("Rotation: x=", rotation.x, " y=", rotation.y, " z=", rotation.z);
+}
+
+void InputController::toggleWireframe()
+{
+    wireframe = !wireframe;
+    port.applyWireframe(wireframe);
+}
+
+void InputController::toggleFullScreen(GLFWwindow* window)
+{
+    if (!fullscreen) {
+        const WindowRect rect = port.windowRect(window);
+        savedX = rect.x;
+        savedY = rect.y;
+        savedWidth = rect.width;
+        savedHeight = rect.height;
+        // Without a monitor to go to, the window stays as it is and the flag tells the truth.
+        fullscreen = port.enterFullScreen(window);
+    } else {
+        fullscreen = false;
+        port.leaveFullScreen(window, WindowRect {savedX, savedY, savedWidth, savedHeight});
+    }
+}
+
+void InputController::toggleRecording()
+{
+    recording = !recording;
+    if (recording) {
+        pathOut.open(recordedPathFile, std::ios::out | std::ios::trunc);
+        sampleAccumulator = 0.0f;
+        outLine("Camera path recording started.");
+        // Recording carries on without a file, but say so rather than appear to succeed.
+        if (!pathOut.is_open())
+            errLine("Failed to create camera path file: ", recordedPathFile);
+    } else {
+        if (pathOut.is_open())
+            pathOut.close();
+        outLine("Camera path recording stopped.");
+    }
+}
+
+void InputController::recordSamples(float deltaTime)
+{
+    // A non-finite frame time would never be worked off.
+    if (!std::isfinite(deltaTime))
+        return;
+    sampleAccumulator += deltaTime;
+    while (sampleAccumulator >= sampleInterval) {
+        sampleAccumulator -= sampleInterval;
+        const float now = port.now();
+        if (camera && pathOut.is_open()) {
+            CameraPose pose;
+            pose.time = now;
+            pose.position = camera->position;
+            pose.yaw = camera->yaw;
+            pose.pitch = camera->pitch;
+            pose.fov = transforms::toDegrees(camera->fov);
+            writeCameraPose(pathOut, pose);
+        }
+    }
+}
+
+void InputController::onFramebufferSize(int width, int height)
+{
+    if (!camera)
+        return;
+    // A minimised window reports a height of 0; keep the last usable aspect.
+    if (height <= 0 || width <= 0)
+        return;
+    camera->aspect = static_cast<float>(width) / static_cast<float>(height);
+}
+
+void InputController::onCursorPos(double xpos, double ypos)
+{
+    if (!camera)
+        return;
+    const float x = static_cast<float>(xpos);
+    const float y = static_cast<float>(ypos);
+    if (firstMouse) {
+        lastX = x;
+        lastY = y;
+        firstMouse = false;
+    }
+    const float xoffset = x - lastX;
+    const float yoffset = lastY - y;
+    lastX = x;
+    lastY = y;
+    camera->processMouseMovement(xoffset, yoffset, true);
+}
+
+void InputController::onScroll(double, double yoffset)
+{
+    if (!camera)
+        return;
+    camera->processMouseScroll(static_cast<float>(yoffset));
+}
+
+void InputController::framebufferSizeCallback(GLFWwindow* window, int width, int height)
+{
+    glViewport(0, 0, width, height);
+    if (auto* controller = static_cast<InputController*>(glfwGetWindowUserPointer(window)))
+        controller->onFramebufferSize(width, height);
+}
+
+void InputController::cursorPosCallback(GLFWwindow* window, double xpos, double ypos)
+{
+    if (auto* controller = static_cast<InputController*>(glfwGetWindowUserPointer(window)))
+        controller->onCursorPos(xpos, ypos);
+}
+
+void InputController::scrollCallback(GLFWwindow* window, double xoffset, double yoffset)
+{
+    if (auto* controller = static_cast<InputController*>(glfwGetWindowUserPointer(window)))
+        controller->onScroll(xoffset, yoffset);
+}

@@ -1,0 +1,44 @@
+#include "app/WindowPort.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+WindowPort glfwWindowPort()
+{
+    WindowPort port;
+    port.keyPressed = [](GLFWwindow* window, int key) { return glfwGetKey(window, key) == GLFW_PRESS; };
+    port.now = [] { return static_cast<float>(glfwGetTime()); };
+    port.requestClose = [](GLFWwindow* window) { glfwSetWindowShouldClose(window, GLFW_TRUE); };
+    port.applyInitialState = [] {
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+    };
+    port.applyWireframe = [](bool wireframe) {
+        if (wireframe) {
+            glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+            glDisable(GL_CULL_FACE);
+        } else {
+            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+            glEnable(GL_CULL_FACE);
+        }
+    };
+    port.windowRect = [](GLFWwindow* window) {
+        WindowRect rect;
+        glfwGetWindowPos(window, &rect.x, &rect.y);
+        glfwGetWindowSize(window, &rect.width, &rect.height);
+        return rect;
+    };
+    port.enterFullScreen = [](GLFWwindow* window) {
+        GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+        const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+        if (!mode)
+            return false;
+        glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+        return true;
+    };
+    port.leaveFullScreen = [](GLFWwindow* window, const WindowRect& rect) {
+        glfwSetWindowMonitor(window, nullptr, rect.x, rect.y, rect.width, rect.height, GLFW_DONT_CARE);
+    };
+    return port;
+}

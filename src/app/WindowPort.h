@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+
+struct GLFWwindow;
+
+// Window size and position in screen coordinates.
+struct WindowRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Everything the input controller asks of the window system and of OpenGL: key states, the
+// clock and the window-mode changes. The program uses glfwWindowPort(); tests hand the
+// controller scripted keys and a scripted clock instead, with no window at all.
+struct WindowPort {
+    // True while the key (a GLFW key code) reads as pressed.
+    std::function<bool(GLFWwindow* window, int key)> keyPressed;
+    // Seconds since the window system started, as a float.
+    std::function<float()> now;
+    std::function<void(GLFWwindow* window)> requestClose;
+    // Clear colour, depth test and culling of a fresh controller.
+    std::function<void()> applyInitialState;
+    // Polygon mode and culling for wireframe drawing on or off.
+    std::function<void(bool wireframe)> applyWireframe;
+    std::function<WindowRect(GLFWwindow* window)> windowRect;
+    // Puts the window full screen on the primary monitor; false when there is no monitor to use.
+    std::function<bool(GLFWwindow* window)> enterFullScreen;
+    std::function<void(GLFWwindow* window, const WindowRect& rect)> leaveFullScreen;
+};
+
+// The real window system and the current OpenGL context.
+WindowPort glfwWindowPort();

@@ -1,0 +1,506 @@
+#include "app/InputController.h"
+
+#include "InputControllerScript.h"
+#include "camera/Camera.h"
+#include "common/Transforms.h"
+#include "scene/Scene.h"
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <iterator>
+#include <limits>
+
+namespace {
+
+int occurrences(const std::string& text, const std::string& word)
+{
+    int count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++count;
+    return count;
+}
+
+class InputFixture : public ::testing::Test {
+public:
+    InputFixture()
+        : controller(&camera, window.port())
+    {
+        // L, N and F1 keep their latches process-wide: one frame with every key up clears them.
+        controller.processInput(nullptr, 0.0f);
+    }
+
+    void frame(std::initializer_list<int> keys, float deltaTime = 0.01f)
+    {
+        window.held = keys;
+        controller.processInput(nullptr, deltaTime);
+    }
+
+    // An object straight ahead of the camera, so every edit picks it.
+    SceneObject& placeObjectInView()
+    {
+        SceneObject object;
+        object.position = camera.position + 5.0f * camera.front;
+        object.modelMatrix = transforms::translation(object.position);
+        object.selectable = true;
+        scene.objects.push_back(object);
+        return scene.objects.back();
+    }
+
+    InsideTempDir workingDirectory;
+    StreamCapture out {std::cout};
+    StreamCapture err {std::cerr};
+    Camera camera {1.0471973f, 1.0f, 0.1f, 1000.0f};
+    Scene scene {&camera};
+    ScriptedWindow window;
+    InputController controller;
+};
+
+using InputControllerKeys = InputFixture;
+
+TEST_F(InputControllerKeys, StartsWithItsInitialValues)
+{
+    Camera other(1.0f, 1.0f, 0.1f, 10.0f);
+    ScriptedWindow fresh;
+    const InputController c(&other, fresh.port());
+    EXPECT_EQ(fresh.initialStates, 1) << "the constructor sets the initial GL state once";
+    EXPECT_EQ(c.camera, &other);
+    EXPECT_EQ(c.scene, nullptr);
+    EXPECT_EQ(c.transformMode, 1);
+    EXPECT_FALSE(c.tabLatch);
+    EXPECT_FLOAT_EQ(c.editStep, 3.0f);
+    EXPECT_EQ(c.printLatch, 0.0f);
+    EXPECT_TRUE(c.firstMouse);
+    EXPECT_FALSE(c.wireframe);
+    EXPECT_FALSE(c.recording);
+    EXPECT_FLOAT_EQ(c.sampleInterval, 0.5f);
+    EXPECT_EQ(c.sampleAccumulator, 0.0f);
+    EXPECT_FALSE(c.pathOut.is_open());
+    EXPECT_FALSE(c.fullscreen);
+    EXPECT_EQ(c.savedWidth, 800);
+    EXPECT_EQ(c.savedHeight, 800);
+    EXPECT_EQ(c.savedX, 100);
+    EXPECT_EQ(c.savedY, 100);
+}
+
+TEST_F(InputControllerKeys, RenderSwitchesStartOnAndAreReadThroughTheirFunctions)
+{
+    // Other tests may have toggled them; the readers must agree with the switches.
+    EXPECT_EQ(isPointLightOn(), pointLightOn);
+    EXPECT_EQ(isNormalMappingOn(), normalMappingOn);
+    const bool before = isPointLightOn();
+    frame({GLFW_KEY_L});
+    EXPECT_EQ(isPointLightOn(), !before);
+    frame({});
+    frame({GLFW_KEY_L});
+    EXPECT_EQ(isPointLightOn(), before);
+}
+
+struct EdgeKeyCase {
+    const char* name;
+    int key;
+    bool needsScene;
+    // A reading of what the key changes; a change between frames is one firing.
+    std::function<int(InputFixture&)> state;
+};
+
+const EdgeKeyCase edgeKeyCases[] = {
+    {"Tab", GLFW_KEY_TAB, true, [](InputFixture& f) { return f.controller.transformMode; }},
+    {"P", GLFW_KEY_P, true, [](InputFixture& f) { return occurrences(f.out.str(), "Position: "); }},
+    {"Space", GLFW_KEY_SPACE, false, [](InputFixture& f) { return int(f.controller.wireframe); }},
+    {"L", GLFW_KEY_L, false, [](InputFixture&) { return int(isPointLightOn()); }},
+    {"N", GLFW_KEY_N, false, [](InputFixture&) { return int(isNormalMappingOn()); }},
+    {"R", GLFW_KEY_R, false, [](InputFixture& f) { return int(f.controller.recording); }},
+    {"F1", GLFW_KEY_F1, false, [](InputFixture& f) { return int(f.camera.playing); }},
+    {"F11", GLFW_KEY_F11, false, [](InputFixture& f) { return int(f.controller.fullscreen); }},
+};
+
+class InputControllerEdgeKey : public InputFixture, public ::testing::WithParamInterface<EdgeKeyCase> {};
+
+TEST_P(InputControllerEdgeKey, HeldFiresOnceAndAgainAfterARelease)
+{
+    const EdgeKeyCase& c = GetParam();
+    if (c.needsScene)
+        controller.scene = &scene;
+    // A long path, so F1 playback runs through the whole script.
+    camera.poses.resize(2);
+    camera.poses[1].time = 1000.0f;
+    const bool held[] = {true, true, true, false, true, true, false, false, true};
+    const bool fires[] = {true, false, false, false, true, false, false, false, true};
+    int previous = c.state(*this);
+    for (size_t i = 0; i < std::size(held); ++i) {
+        window.clock += 0.01f;
+        if (held[i])
+            frame({c.key});
+        else
+            frame({});
+        const int now = c.state(*this);
+        EXPECT_EQ(now != previous, fires[i]) << "frame " << i;
+        previous = now;
+    }
+}
+
+TEST_P(InputControllerEdgeKey, NothingFiresWithoutTheKey)
+{
+    const EdgeKeyCase& c = GetParam();
+    controller.scene = &scene;
+    const int before = c.state(*this);
+    for (int i = 0; i < 3; ++i)
+        frame({GLFW_KEY_W, GLFW_KEY_A});
+    EXPECT_EQ(c.state(*this), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, InputControllerEdgeKey, ::testing::ValuesIn(edgeKeyCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InputControllerKeys, TabSwitchesTranslateThenRotate)
+{
+    controller.scene = &scene;
+    frame({GLFW_KEY_TAB});
+    EXPECT_EQ(controller.transformMode, 0);
+    frame({});
+    frame({GLFW_KEY_TAB});
+    EXPECT_EQ(controller.transformMode, 1);
+    EXPECT_EQ(out.str(), "Transform mode: TRANSLATE\nTransform mode: ROTATE\n");
+}
+
+TEST_F(InputControllerKeys, SceneKeysWaitForTheScene)
+{
+    SceneObject& object = placeObjectInView();
+    frame({GLFW_KEY_TAB, GLFW_KEY_P, GLFW_KEY_RIGHT, GLFW_KEY_K}, 0.5f);
+    EXPECT_EQ(controller.transformMode, 1);
+    EXPECT_FALSE(controller.tabLatch);
+    EXPECT_EQ(object.rotation, glm::vec3(0.0f));
+    EXPECT_EQ(out.str(), "");
+    controller.scene = &scene;
+    frame({GLFW_KEY_TAB}, 0.5f);
+    EXPECT_EQ(controller.transformMode, 0) << "Tab, held before the scene came, fires now";
+}
+
+TEST_F(InputControllerKeys, PBeforeAnyEditPrintsZeros)
+{
+    controller.scene = &scene;
+    placeObjectInView();
+    frame({GLFW_KEY_P});
+    EXPECT_EQ(out.str(), "Position: x=0 y=0 z=0\nRotation: x=0 y=0 z=0\n");
+    EXPECT_EQ(controller.printLatch, 1.0f);
+    frame({});
+    EXPECT_EQ(controller.printLatch, 0.0f);
+}
+
+struct EditKeyCase {
+    const char* name;
+    int key;
+    glm::vec3 change; // per unit of amount
+};
+
+const EditKeyCase editKeyCases[] = {
+    {"Right", GLFW_KEY_RIGHT, {1, 0, 0}},
+    {"Left", GLFW_KEY_LEFT, {-1, 0, 0}},
+    {"Up", GLFW_KEY_UP, {0, 0, 1}},
+    {"Down", GLFW_KEY_DOWN, {0, 0, -1}},
+    {"K", GLFW_KEY_K, {0, 1, 0}},
+    {"M", GLFW_KEY_M, {0, -1, 0}},
+};
+
+class InputControllerEditKey : public InputFixture, public ::testing::WithParamInterface<EditKeyCase> {};
+
+TEST_P(InputControllerEditKey, RotatesByFrameTimeTimesEditStep)
+{
+    controller.scene = &scene;
+    SceneObject& object = placeObjectInView();
+    frame({GetParam().key}, 0.5f);
+    frame({GetParam().key}, 0.5f);
+    const glm::vec3 expected = 3.0f * GetParam().change; // two frames of 0.5 s at 3 degrees per second
+    EXPECT_NEAR(object.rotation.x, expected.x, 1e-5f);
+    EXPECT_NEAR(object.rotation.y, expected.y, 1e-5f);
+    EXPECT_NEAR(object.rotation.z, expected.z, 1e-5f);
+}
+
+TEST_P(InputControllerEditKey, TranslatesInTranslateMode)
+{
+    controller.scene = &scene;
+    SceneObject& object = placeObjectInView();
+    const glm::vec3 start(object.modelMatrix[3]);
+    frame({GLFW_KEY_TAB}, 0.0f);
+    frame({GetParam().key}, 0.25f);
+    const glm::vec3 moved = glm::vec3(object.modelMatrix[3]) - start;
+    EXPECT_NEAR(moved.x, 0.75f * GetParam().change.x, 1e-5f);
+    EXPECT_NEAR(moved.y, 0.75f * GetParam().change.y, 1e-5f);
+    EXPECT_NEAR(moved.z, 0.75f * GetParam().change.z, 1e-5f);
+    EXPECT_EQ(object.rotation, glm::vec3(0.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, InputControllerEditKey, ::testing::ValuesIn(editKeyCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InputControllerKeys, TwoEditingKeysHeldEditTwice)
+{
+    controller.scene = &scene;
+    SceneObject& object = placeObjectInView();
+    frame({GLFW_KEY_RIGHT, GLFW_KEY_K}, 0.5f);
+    EXPECT_NEAR(object.rotation.x, 1.5f, 1e-5f);
+    EXPECT_NEAR(object.rotation.y, 1.5f, 1e-5f);
+    frame({GLFW_KEY_RIGHT, GLFW_KEY_LEFT, GLFW_KEY_UP}, 0.5f);
+    EXPECT_NEAR(object.rotation.x, 1.5f, 1e-5f) << "Right and Left each edit and cancel out";
+    EXPECT_NEAR(object.rotation.z, 1.5f, 1e-5f);
+}
+
+TEST_F(InputControllerKeys, PAfterAnEditPrintsTheRotation)
+{
+    controller.scene = &scene;
+    placeObjectInView();
+    frame({GLFW_KEY_K}, 2.5f); // 7.5 degrees about y
+    frame({GLFW_KEY_P});
+    EXPECT_NE(out.str().find("Rotation: x=0 y=7.5 z=0\n"), std::string::npos) << out.str();
+}
+
+struct MoveKeyCase {
+    const char* name;
+    int key;
+    float alongFront;
+    float alongRight;
+};
+
+const MoveKeyCase moveKeyCases[] = {
+    {"W", GLFW_KEY_W, 1, 0},
+    {"S", GLFW_KEY_S, -1, 0},
+    {"A", GLFW_KEY_A, 0, -1},
+    {"D", GLFW_KEY_D, 0, 1},
+};
+
+class InputControllerMoveKey : public InputFixture, public ::testing::WithParamInterface<MoveKeyCase> {};
+
+TEST_P(InputControllerMoveKey, HeldMovesEveryFrame)
+{
+    const MoveKeyCase& c = GetParam();
+    const glm::vec3 start = camera.position;
+    for (int i = 0; i < 4; ++i)
+        frame({c.key}, 0.25f);
+    // Four frames of 0.25 s at 8.5 units per second.
+    const glm::vec3 expected = start + 8.5f * (c.alongFront * camera.front + c.alongRight * camera.right);
+    EXPECT_NEAR(camera.position.x, expected.x, 1e-4f);
+    EXPECT_NEAR(camera.position.y, expected.y, 1e-4f);
+    EXPECT_NEAR(camera.position.z, expected.z, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, InputControllerMoveKey, ::testing::ValuesIn(moveKeyCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InputControllerKeys, OppositeMoveKeysCancel)
+{
+    const glm::vec3 start = camera.position;
+    frame({GLFW_KEY_W, GLFW_KEY_S, GLFW_KEY_A, GLFW_KEY_D}, 0.5f);
+    EXPECT_NEAR(glm::length(camera.position - start), 0.0f, 1e-5f);
+}
+
+TEST_F(InputControllerKeys, EscapeClosesEveryFrameItIsHeldEvenWithoutACamera)
+{
+    frame({GLFW_KEY_ESCAPE});
+    frame({GLFW_KEY_ESCAPE});
+    EXPECT_EQ(window.closeRequests, 2);
+
+    ScriptedWindow other;
+    InputController cameraless(nullptr, other.port());
+    other.held = {GLFW_KEY_ESCAPE, GLFW_KEY_W, GLFW_KEY_SPACE, GLFW_KEY_R};
+    cameraless.processInput(nullptr, 0.5f);
+    EXPECT_EQ(other.closeRequests, 1);
+    EXPECT_FALSE(cameraless.wireframe) << "nothing but Escape works without a camera";
+    EXPECT_FALSE(cameraless.recording);
+}
+
+TEST_F(InputControllerKeys, SpaceAppliesWireframeOnThenOff)
+{
+    frame({GLFW_KEY_SPACE});
+    frame({});
+    frame({GLFW_KEY_SPACE});
+    EXPECT_EQ(window.wireframeModes, (std::vector<bool> {true, false}));
+    EXPECT_FALSE(controller.wireframe);
+}
+
+TEST_F(InputControllerKeys, FullScreenRoundTripRestoresTheWindowedPlace)
+{
+    window.rect = WindowRect {37, 59, 640, 480};
+    frame({GLFW_KEY_F11});
+    EXPECT_TRUE(controller.fullscreen);
+    EXPECT_EQ(window.fullScreenEntries, 1);
+    EXPECT_EQ(controller.savedX, 37);
+    EXPECT_EQ(controller.savedY, 59);
+    EXPECT_EQ(controller.savedWidth, 640);
+    EXPECT_EQ(controller.savedHeight, 480);
+    frame({});
+    frame({GLFW_KEY_F11});
+    EXPECT_FALSE(controller.fullscreen);
+    ASSERT_EQ(window.windowedRestores.size(), 1u);
+    const WindowRect restored = window.windowedRestores.front();
+    EXPECT_EQ(restored.x, 37);
+    EXPECT_EQ(restored.y, 59);
+    EXPECT_EQ(restored.width, 640);
+    EXPECT_EQ(restored.height, 480);
+}
+
+TEST_F(InputControllerKeys, FullScreenWithoutAMonitorStaysWindowed)
+{
+    window.monitorAvailable = false;
+    frame({GLFW_KEY_F11});
+    EXPECT_FALSE(controller.fullscreen);
+    frame({});
+    frame({GLFW_KEY_F11});
+    EXPECT_FALSE(controller.fullscreen);
+    EXPECT_TRUE(window.windowedRestores.empty()) << "there is nothing to leave";
+}
+
+TEST_F(InputControllerKeys, F1WithoutPosesReportsAndKeepsControl)
+{
+    frame({GLFW_KEY_F1});
+    EXPECT_FALSE(camera.playing);
+    EXPECT_EQ(err.str(), "No recorded camera poses available for playback.\n");
+}
+
+TEST_F(InputControllerKeys, F1StartsWithTheClockAndPlaysBackInTheSameFrame)
+{
+    CameraPose first;
+    first.time = 40.0f;
+    first.position = {1, 2, 3};
+    first.fov = 30.0f;
+    CameraPose second = first;
+    second.time = 41.0f;
+    second.position = {3, 2, 3};
+    camera.poses = {first, second};
+    window.clock = 7.0f;
+    frame({GLFW_KEY_F1});
+    ASSERT_TRUE(camera.playing);
+    EXPECT_EQ(camera.playbackStartTime, 7.0f);
+    EXPECT_NEAR(camera.position.x, 1.0f, 1e-5f);
+    window.clock = 7.5f;
+    frame({GLFW_KEY_F1}); // still held: no stop
+    EXPECT_TRUE(camera.playing);
+    EXPECT_NEAR(camera.position.x, 2.0f, 1e-5f);
+    window.clock = 7.75f;
+    frame({});
+    window.clock = 8.0f;
+    frame({GLFW_KEY_F1});
+    EXPECT_FALSE(camera.playing);
+    EXPECT_NEAR(camera.position.x, 2.5f, 1e-5f) << "stopping keeps the pose";
+}
+
+TEST_F(InputControllerKeys, PlaybackPutsTheRecordedPoseBackOverKeyboardMoves)
+{
+    CameraPose only;
+    only.time = 1.0f;
+    only.position = {5, 6, 7};
+    only.yaw = 10.0f;
+    only.fov = 50.0f;
+    CameraPose later = only;
+    later.time = 100.0f;
+    camera.poses = {only, later};
+    frame({GLFW_KEY_F1});
+    frame({GLFW_KEY_W}, 1.0f);
+    EXPECT_NEAR(camera.position.x, 5.0f, 1e-5f);
+    EXPECT_NEAR(camera.position.z, 7.0f, 1e-5f);
+}
+
+TEST_F(InputControllerKeys, NAndF11WaitForThePlaybackToEnd)
+{
+    CameraPose first;
+    first.time = 0.0f;
+    CameraPose last;
+    last.time = 1.0f;
+    camera.poses = {first, last};
+    const bool normalMapping = isNormalMappingOn();
+
+    window.clock = 10.0f;
+    frame({GLFW_KEY_F1, GLFW_KEY_N, GLFW_KEY_F11});
+    ASSERT_TRUE(camera.playing);
+    window.clock = 10.5f;
+    frame({GLFW_KEY_N, GLFW_KEY_F11});
+    EXPECT_EQ(isNormalMappingOn(), normalMapping);
+    EXPECT_FALSE(controller.fullscreen);
+    EXPECT_FALSE(controller.fullscreenLatch);
+
+    window.clock = 11.0f; // playback reaches its last pose in this frame
+    frame({GLFW_KEY_N, GLFW_KEY_F11});
+    EXPECT_FALSE(camera.playing);
+    EXPECT_EQ(isNormalMappingOn(), normalMapping) << "N is not looked at in the frame playback ends";
+    EXPECT_FALSE(controller.fullscreen);
+
+    window.clock = 11.1f;
+    frame({GLFW_KEY_N, GLFW_KEY_F11});
+    EXPECT_EQ(isNormalMappingOn(), !normalMapping);
+    EXPECT_TRUE(controller.fullscreen);
+    frame({GLFW_KEY_N, GLFW_KEY_F11});
+    EXPECT_EQ(isNormalMappingOn(), !normalMapping) << "and only once";
+    EXPECT_TRUE(controller.fullscreen);
+    frame({});
+    frame({GLFW_KEY_N});
+    EXPECT_EQ(isNormalMappingOn(), normalMapping);
+}
+
+TEST_F(InputControllerKeys, FirstCursorEventTurnsNothing)
+{
+    const float yaw = camera.yaw;
+    const float pitch = camera.pitch;
+    controller.onCursorPos(400.0, 300.0);
+    EXPECT_EQ(camera.yaw, yaw);
+    EXPECT_EQ(camera.pitch, pitch);
+    EXPECT_FALSE(controller.firstMouse);
+    EXPECT_EQ(controller.lastX, 400.0f);
+    EXPECT_EQ(controller.lastY, 300.0f);
+    // Right by 50 and up by 20 (screen y grows downwards): sensitivity 0.1 degrees per unit.
+    controller.onCursorPos(450.0, 280.0);
+    EXPECT_NEAR(camera.yaw, yaw + 5.0f, 1e-4f);
+    EXPECT_NEAR(camera.pitch, pitch + 2.0f, 1e-4f);
+    controller.onCursorPos(450.0, -100000.0);
+    EXPECT_FLOAT_EQ(camera.pitch, 89.0f) << "the cursor turns with pitch clamping on";
+}
+
+TEST_F(InputControllerKeys, ScrollZoomsByTheVerticalOffsetOnly)
+{
+    const float fov = camera.fov;
+    controller.onScroll(25.0, 0.0);
+    EXPECT_FLOAT_EQ(camera.fov, fov);
+    controller.onScroll(0.0, 2.0);
+    EXPECT_NEAR(transforms::toDegrees(camera.fov), transforms::toDegrees(fov) - 2.0f, 1e-4f);
+}
+
+struct ResizeCase {
+    const char* name;
+    int width;
+    int height;
+    float aspect;
+};
+
+const ResizeCase resizeCases[] = {
+    {"Wide", 1600, 900, 1600.0f / 900.0f},
+    {"Tall", 300, 1200, 0.25f},
+    {"MinimisedHeightZero", 1600, 0, 1.5f},
+    {"WidthZero", 0, 700, 1.5f},
+};
+
+class InputControllerResize : public InputFixture, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(InputControllerResize, SetsTheAspectOnlyForAUsableSize)
+{
+    camera.aspect = 1.5f;
+    controller.onFramebufferSize(GetParam().width, GetParam().height);
+    EXPECT_FLOAT_EQ(camera.aspect, GetParam().aspect);
+    const glm::mat4 projection = camera.getProjectionMatrix();
+    EXPECT_TRUE(std::isfinite(projection[0][0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, InputControllerResize, ::testing::ValuesIn(resizeCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InputControllerKeys, CallbacksWithoutACameraDoNothing)
+{
+    ScriptedWindow other;
+    InputController cameraless(nullptr, other.port());
+    cameraless.onCursorPos(10.0, 10.0);
+    cameraless.onScroll(0.0, 1.0);
+    cameraless.onFramebufferSize(100, 100);
+    EXPECT_TRUE(cameraless.firstMouse);
+}
+
+} // namespace
