@@ -1,0 +1,52 @@
+#include "Image.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include <cmath>
+
+namespace assetgen {
+
+std::uint8_t toByte(float v)
+{
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
+    return static_cast<std::uint8_t>(std::lround(v * 255.0f));
+}
+
+void Image::setFloat(int x, int y, float r, float g, float b)
+{
+    std::uint8_t* p = at(x, y);
+    p[0] = toByte(r);
+    if (channels > 1) p[1] = toByte(g);
+    if (channels > 2) p[2] = toByte(b);
+    if (channels > 3) p[3] = 255;
+}
+
+void Image::setFloat(int x, int y, float v)
+{
+    setFloat(x, y, v, v, v);
+}
+
+bool writePng(const std::string& path, const Image& image)
+{
+    // Level 6 packs nearly as well as the default 8 at a fraction of the time.
+    stbi_write_png_compression_level = 6;
+    return stbi_write_png(path.c_str(), image.width, image.height, image.channels, image.pixels.data(),
+                          image.width * image.channels) != 0;
+}
+
+bool writeJpg(const std::string& path, const Image& image, int quality)
+{
+    return stbi_write_jpg(path.c_str(), image.width, image.height, image.channels, image.pixels.data(), quality) != 0;
+}
+
+bool writeImage(const std::string& path, const Image& image)
+{
+    const auto dot = path.find_last_of('.');
+    const std::string ext = dot == std::string::npos ? std::string() : path.substr(dot);
+    if (ext == ".jpg" || ext == ".jpeg") return writeJpg(path, image);
+    return writePng(path, image);
+}
+
+} // namespace assetgen
