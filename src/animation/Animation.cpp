@@ -1,0 +1,92 @@
+#include "animation/Animation.h"
+
+#include "common/Console.h"
+#include "model/AssimpConversion.h"
+#include "model/Model.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Truncation toward zero that stays defined for values an int cannot hold.
+int truncateTicks(double ticks)
+{
+    if (!std::isfinite(ticks))
+        return 0;
+    if (ticks >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (ticks <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(ticks);
+}
+
+} // namespace
+
+Animation::Animation(const std::string& path, Model* model)
+{
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path, aiProcess_Triangulate);
+    if (scene == nullptr) {
+        outLine("ERROR::ASSIMP:: ", importer.GetErrorString());
+        return;
+    }
+    if (scene->mNumAnimations == 0 || scene->mAnimations == nullptr || scene->mAnimations[0] == nullptr) {
+        outLine("ERROR::ASSIMP:: no animation in ", path);
+        return;
+    }
+    const aiAnimation* animation = scene->mAnimations[0];
+    duration = static_cast<float>(animation->mDuration);
+    ticksPerSecond = truncateTicks(animation->mTicksPerSecond);
+    if (scene->mRootNode != nullptr)
+        readHierarchy(rootNode, scene->mRootNode);
+    if (model != nullptr) {
+        readBones(animation, model->boneBindings, model->boneCount);
+    } else {
+        BoneBindingMap ownBindings;
+        int ownCount = 0;
+        readBones(animation, ownBindings, ownCount);
+    }
+}
+
+Bone* Animation::findBone(const std::string& name)
+{
+    for (Bone& bone : bones) {
+        if (bone.name == name)
+            return &bone;
+    }
+    return nullptr;
+}
+
+void Animation::readHierarchy(SkeletonNode& dest, const aiNode* source)
+{
+    dest.name = toStdString(source->mName);
+    dest.transform = toGlm(source->mTransformation);
+    dest.childCount = static_cast<int>(source->mNumChildren);
+    dest.children.reserve(source->mNumChildren);
+    for (unsigned i = 0; i < source->mNumChildren; ++i) {
+        SkeletonNode child;
+        readHierarchy(child, source->mChildren[i]);
+        dest.children.push_back(std::move(child));
+    }
+}
+
+void Animation::readBones(const aiAnimation* animation, BoneBindingMap& modelBindings, int& modelBoneCount)
+{
+    bones.reserve(animation->mNumChannels);
+    for (unsigned i = 0; i < animation->mNumChannels; ++i) {
+        const aiNodeAnim* channel = animation->mChannels[i];
+        const std::string nodeName = toStdString(channel->mNodeName);
+        auto entry = modelBindings.find(nodeName);
+        if (entry == modelBindings.end()) {
+            entry = modelBindings.emplace(nodeName, BoneBinding {modelBoneCount, glm::mat4(0.0f)}).first;
+            ++modelBoneCount;
+        }
+        bones.emplace_back(nodeName, entry->second.id, channel);
+    }
+    boneBindings = modelBindings;
+}

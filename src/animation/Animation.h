@@ -1,0 +1,44 @@
+#pragma once
+
+#include "animation/Bone.h"
+#include "model/BoneBinding.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+class Model;
+struct aiAnimation;
+struct aiNode;
+
+// One node of a clip's copy of the file's hierarchy.
+struct SkeletonNode {
+    glm::mat4 transform {1.0f};
+    std::string name;
+    int childCount = 0;
+    std::vector<SkeletonNode> children;
+};
+
+// One skeletal clip read from a file and bound to the model it animates: animated nodes the
+// model's meshes do not reference get bone ids in the model's map. A file that cannot be
+// read or holds no animation leaves an empty clip (duration 0, no bones, empty hierarchy).
+class Animation {
+public:
+    Animation() = default;
+    Animation(const std::string& path, Model* model);
+
+    // The first bone with exactly this name, or null.
+    Bone* findBone(const std::string& name);
+
+    float duration = 0.0f;
+    int ticksPerSecond = 0;
+    std::vector<Bone> bones;
+    SkeletonNode rootNode;
+    BoneBindingMap boneBindings;
+
+    static void readHierarchy(SkeletonNode& dest, const aiNode* source);
+    // Extends the model's map (or the clip's own map when there is no model) with the
+    // channels' node names, then keeps a copy of it.
+    void readBones(const aiAnimation* animation, BoneBindingMap& modelBindings, int& modelBoneCount);
+};

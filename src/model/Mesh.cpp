@@ -1,0 +1,97 @@
+#include "model/Mesh.h"
+
+#include "gpu/Bindings.h"
+#include "gpu/Shader.h"
+
+#include <GL/glew.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+const void* byteOffset(size_t offset) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)); }
+
+const char* samplerFor(const std::string& type)
+{
+    if (type == "specularTexture")
+        return "material.specularTexture";
+    if (type == "normalTexture")
+        return "material.normalTexture";
+    if (type == "emissionTexture")
+        return "material.emissionTexture";
+    return "material.diffuseTexture";
+}
+
+} // namespace
+
+Mesh::Mesh(std::vector<Vertex> vertices, std::vector<unsigned> indices, std::vector<std::shared_ptr<Texture>> textures)
+    : vertices(std::move(vertices))
+    , indices(std::move(indices))
+    , textures(std::move(textures))
+    , shininess(32.0f)
+{
+    setupMesh();
+}
+
+void Mesh::setupMesh()
+{
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+        GL_STATIC_DRAW);
+
+    glGenBuffers(1, &ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned)),
+        indices.data(), GL_STATIC_DRAW);
+
+    constexpr GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(bindings::attribPosition);
+    glVertexAttribPointer(bindings::attribPosition, 3, GL_FLOAT, GL_FALSE, stride, byteOffset(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(bindings::attribNormal);
+    glVertexAttribPointer(bindings::attribNormal, 3, GL_FLOAT, GL_FALSE, stride, byteOffset(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(bindings::attribTexCoords);
+    glVertexAttribPointer(
+        bindings::attribTexCoords, 2, GL_FLOAT, GL_FALSE, stride, byteOffset(offsetof(Vertex, texCoords)));
+    glEnableVertexAttribArray(bindings::attribTangent);
+    glVertexAttribPointer(bindings::attribTangent, 3, GL_FLOAT, GL_FALSE, stride, byteOffset(offsetof(Vertex, tangent)));
+    glEnableVertexAttribArray(bindings::attribBitangent);
+    glVertexAttribPointer(
+        bindings::attribBitangent, 3, GL_FLOAT, GL_FALSE, stride, byteOffset(offsetof(Vertex, bitangent)));
+    glEnableVertexAttribArray(bindings::attribBoneIds);
+    glVertexAttribIPointer(bindings::attribBoneIds, 4, GL_INT, stride, byteOffset(offsetof(Vertex, boneIds)));
+    glEnableVertexAttribArray(bindings::attribWeights);
+    glVertexAttribPointer(bindings::attribWeights, 4, GL_FLOAT, GL_FALSE, stride, byteOffset(offsetof(Vertex, weights)));
+
+    // The vertex array records its index buffer, so it is unbound first.
+    glBindVertexArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void Mesh::draw(Shader& shader)
+{
+    const GLuint program = shader.id;
+    glUniform1i(glGetUniformLocation(program, "hasEmission"), 0);
+    glUniform1i(glGetUniformLocation(program, "hasNormalMap"), 0);
+    for (size_t i = 0; i < textures.size(); ++i) {
+        const GLint unit = static_cast<GLint>(bindings::firstMaterialUnit + i);
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, textures[i] ? textures[i]->id : 0);
+        const std::string type = textures[i] ? textures[i]->type : std::string();
+        if (type == "normalTexture")
+            glUniform1i(glGetUniformLocation(program, "hasNormalMap"), 1);
+        else if (type == "emissionTexture")
+            glUniform1i(glGetUniformLocation(program, "hasEmission"), 1);
+        glUniform1i(glGetUniformLocation(program, samplerFor(type)), unit);
+    }
+    shader.setFloat("material.shininess", shininess);
+
+    glBindVertexArray(vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "gpu/Texture.h"
+#include "model/Vertex.h"
+
+#include <memory>
+#include <vector>
+
+class Shader;
+
+// One drawable piece of a model: vertices and 32-bit indices uploaded once into a vertex
+// array with its two buffers, the material's textures and shininess. The GL objects live
+// until the context goes, so a move simply carries the handles along.
+class Mesh {
+public:
+    Mesh(std::vector<Vertex> vertices, std::vector<unsigned> indices, std::vector<std::shared_ptr<Texture>> textures);
+    Mesh(Mesh&&) noexcept = default;
+    Mesh& operator=(Mesh&&) noexcept = default;
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+
+    void setupMesh();
+    // Binds the textures from unit 0 upward, sets the material uniforms and draws; the caller
+    // has made the shader's program current.
+    void draw(Shader& shader);
+
+    std::vector<Vertex> vertices;
+    std::vector<unsigned> indices;
+    std::vector<std::shared_ptr<Texture>> textures;
+    float shininess = 32.0f;
+    unsigned vao = 0;
+    unsigned vbo = 0;
+    unsigned ebo = 0;
+};

@@ -1,0 +1,259 @@
+#include "gpu/Shader.h"
+#include "model/Mesh.h"
+
+#include "support/GLTestEnvironment.h"
+#include "support/TempDir.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using gltest::GLTest;
+
+std::vector<Vertex> triangleVertices()
+{
+    std::vector<Vertex> vertices(3);
+    vertices[0].position = {0, 0, 0};
+    vertices[1].position = {1, 0, 0};
+    vertices[2].position = {0, 1, 0};
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        vertices[i].normal = {0, 0, 1};
+        vertices[i].texCoords = {0.5f * static_cast<float>(i), 0.25f};
+        vertices[i].tangent = {1, 0, 0};
+        vertices[i].bitangent = {0, 1, 0};
+    }
+    vertices[1].boneIds[0] = 7;
+    vertices[1].boneIds[1] = 3;
+    vertices[1].weights[0] = 0.75f;
+    vertices[1].weights[1] = 0.25f;
+    return vertices;
+}
+
+TEST(VertexLayout, SizeAndEmptySlots)
+{
+    EXPECT_EQ(sizeof(Vertex), 88u);
+    const Vertex v;
+    for (int j = 0; j < MAX_BONE_INFLUENCE; ++j) {
+        EXPECT_EQ(v.boneIds[j], -1);
+        EXPECT_EQ(v.weights[j], 0.0f);
+    }
+}
+
+class MeshSetup : public GLTest {};
+
+TEST_F(MeshSetup, BuffersHoldTheVerticesAndIndicesByteForByte)
+{
+    const std::vector<Vertex> vertices = triangleVertices();
+    Mesh mesh(vertices, {0, 1, 2, 2, 1, 0}, {});
+    ASSERT_NE(mesh.vao, 0u);
+    ASSERT_NE(mesh.vbo, 0u);
+    ASSERT_NE(mesh.ebo, 0u);
+    EXPECT_EQ(mesh.shininess, 32.0f);
+
+    GLint size = 0;
+    glGetNamedBufferParameteriv(mesh.vbo, GL_BUFFER_SIZE, &size);
+    EXPECT_EQ(size, 3 * 88);
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    glGetNamedBufferSubData(mesh.vbo, 0, size, bytes.data());
+    EXPECT_EQ(std::memcmp(bytes.data(), vertices.data(), bytes.size()), 0);
+    // The bone ids of vertex 1 are plain 32-bit integers at byte 56.
+    int ids[4];
+    std::memcpy(ids, bytes.data() + 88 + 56, sizeof(ids));
+    EXPECT_EQ(ids[0], 7);
+    EXPECT_EQ(ids[1], 3);
+    EXPECT_EQ(ids[2], -1);
+
+    glGetNamedBufferParameteriv(mesh.ebo, GL_BUFFER_SIZE, &size);
+    EXPECT_EQ(size, 6 * 4);
+    GLint usage = 0;
+    glGetNamedBufferParameteriv(mesh.vbo, GL_BUFFER_USAGE, &usage);
+    EXPECT_EQ(usage, GL_STATIC_DRAW);
+}
+
+TEST_F(MeshSetup, VertexArrayKeepsItsIndexBufferAndIsUnbound)
+{
+    Mesh mesh(triangleVertices(), {0, 1, 2}, {});
+    GLint recorded = 0;
+    glGetVertexArrayiv(mesh.vao, GL_ELEMENT_ARRAY_BUFFER_BINDING, &recorded);
+    EXPECT_EQ(static_cast<GLuint>(recorded), mesh.ebo);
+    GLint bound = -1;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+}
+
+struct AttributeCase {
+    GLuint location;
+    GLint components;
+    GLenum type;
+    bool integer;
+    size_t offset;
+};
+
+class AttributeTable : public GLTest, public ::testing::WithParamInterface<AttributeCase> {};
+
+TEST_P(AttributeTable, DeclaredAsInTheVertexRecord)
+{
+    const AttributeCase& c = GetParam();
+    Mesh mesh(triangleVertices(), {0, 1, 2}, {});
+    glBindVertexArray(mesh.vao);
+    GLint enabled = 0, size = 0, stride = 0, type = 0, integer = 0, normalized = 1, buffer = 0;
+    glGetVertexAttribiv(c.location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    glGetVertexAttribiv(c.location, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+    glGetVertexAttribiv(c.location, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+    glGetVertexAttribiv(c.location, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
+    glGetVertexAttribiv(c.location, GL_VERTEX_ATTRIB_ARRAY_INTEGER, &integer);
+    glGetVertexAttribiv(c.location, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &normalized);
+    glGetVertexAttribiv(c.location, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+    void* pointer = nullptr;
+    glGetVertexAttribPointerv(c.location, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+    glBindVertexArray(0);
+
+    EXPECT_EQ(enabled, GL_TRUE);
+    EXPECT_EQ(size, c.components);
+    EXPECT_EQ(stride, 88);
+    EXPECT_EQ(static_cast<GLenum>(type), c.type);
+    EXPECT_EQ(integer != 0, c.integer);
+    EXPECT_EQ(normalized, GL_FALSE);
+    EXPECT_EQ(static_cast<GLuint>(buffer), mesh.vbo);
+    EXPECT_EQ(reinterpret_cast<size_t>(pointer), c.offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locations, AttributeTable,
+    ::testing::Values(AttributeCase {0, 3, GL_FLOAT, false, 0}, AttributeCase {1, 3, GL_FLOAT, false, 12},
+        AttributeCase {2, 2, GL_FLOAT, false, 24}, AttributeCase {3, 3, GL_FLOAT, false, 32},
+        AttributeCase {4, 3, GL_FLOAT, false, 44}, AttributeCase {5, 4, GL_INT, true, 56},
+        AttributeCase {6, 4, GL_FLOAT, false, 72}),
+    [](const auto& info) { return "Location" + std::to_string(info.param.location); });
+
+TEST_F(MeshSetup, MovingKeepsTheHandlesAndData)
+{
+    Mesh original(triangleVertices(), {0, 1, 2}, {});
+    const unsigned vao = original.vao;
+    Mesh moved(std::move(original));
+    EXPECT_EQ(moved.vao, vao);
+    EXPECT_EQ(moved.vertices.size(), 3u);
+    EXPECT_EQ(moved.indices.size(), 3u);
+    EXPECT_TRUE(glIsVertexArray(moved.vao));
+}
+
+// --- draw ---
+
+struct DrawCase {
+    const char* name;
+    std::vector<std::string> types;
+    int diffuse;   // expected sampler unit, -1 when not set by the draw
+    int specular;
+    int normal;
+    int emission;
+    int hasNormalMap;
+    int hasEmission;
+};
+
+class MeshDrawTable : public GLTest, public ::testing::WithParamInterface<DrawCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        program = new Shader();
+        testing::internal::CaptureStderr();
+        buildLightingProgram(*program);
+        testing::internal::GetCapturedStderr();
+    }
+    static void TearDownTestSuite()
+    {
+        delete program;
+        program = nullptr;
+    }
+
+    int intUniform(const char* name)
+    {
+        GLint value = -99;
+        glGetUniformiv(program->id, glGetUniformLocation(program->id, name), &value);
+        return value;
+    }
+
+    static Shader* program;
+};
+
+Shader* MeshDrawTable::program = nullptr;
+
+const int untouched = 9;
+
+TEST_P(MeshDrawTable, BindsUnitsInOrderAndSetsTheMaterialUniforms)
+{
+    const DrawCase& c = GetParam();
+    std::vector<std::shared_ptr<Texture>> textures;
+    for (const std::string& type : c.types) {
+        auto texture = std::make_shared<Texture>();
+        glGenTextures(1, &texture->id);
+        glBindTexture(GL_TEXTURE_2D, texture->id);
+        const unsigned char pixel[4] = {255, 255, 255, 255};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        texture->type = type;
+        textures.push_back(texture);
+    }
+    Mesh mesh(triangleVertices(), {0, 1, 2}, textures);
+    mesh.shininess = 7.5f;
+
+    program->use();
+    for (const char* sampler : {"material.diffuseTexture", "material.specularTexture", "material.normalTexture",
+             "material.emissionTexture"})
+        glUniform1i(glGetUniformLocation(program->id, sampler), untouched);
+    glUniform1i(glGetUniformLocation(program->id, "hasNormalMap"), 1);
+    glUniform1i(glGetUniformLocation(program->id, "hasEmission"), 1);
+    // The 2D and cube shadow samplers may not share a unit, as in the lit pass.
+    glUniform1i(glGetUniformLocation(program->id, "shadowMap"), 10);
+    glUniform1i(glGetUniformLocation(program->id, "pointShadowMap"), 11);
+    glActiveTexture(GL_TEXTURE5);
+
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    mesh.draw(*program);
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    GLuint primitives = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+    glDeleteQueries(1, &query);
+    EXPECT_EQ(primitives, 1u);
+    // The last unit used stays active; without textures no unit is touched.
+    GLint active = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, textures.empty() ? GL_TEXTURE5 : static_cast<GLint>(GL_TEXTURE0 + textures.size() - 1));
+
+    EXPECT_EQ(intUniform("material.diffuseTexture"), c.diffuse < 0 ? untouched : c.diffuse);
+    EXPECT_EQ(intUniform("material.specularTexture"), c.specular < 0 ? untouched : c.specular);
+    EXPECT_EQ(intUniform("material.normalTexture"), c.normal < 0 ? untouched : c.normal);
+    EXPECT_EQ(intUniform("material.emissionTexture"), c.emission < 0 ? untouched : c.emission);
+    EXPECT_EQ(intUniform("hasNormalMap"), c.hasNormalMap);
+    EXPECT_EQ(intUniform("hasEmission"), c.hasEmission);
+    GLfloat shininess = 0.0f;
+    glGetUniformfv(program->id, glGetUniformLocation(program->id, "material.shininess"), &shininess);
+    EXPECT_EQ(shininess, 7.5f);
+
+    for (size_t i = 0; i < textures.size(); ++i) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + i));
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(static_cast<GLuint>(bound), textures[i]->id) << "unit " << i;
+    }
+    GLint vao = -1;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+    EXPECT_EQ(vao, 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Materials, MeshDrawTable,
+    ::testing::Values(DrawCase {"NoTextures", {}, -1, -1, -1, -1, 0, 0},
+        DrawCase {"AllFourKinds", {"diffuseTexture", "specularTexture", "normalTexture", "emissionTexture"}, 0, 1, 2, 3,
+            1, 1},
+        DrawCase {"TwoDiffuseLastWins", {"diffuseTexture", "diffuseTexture"}, 1, -1, -1, -1, 0, 0},
+        DrawCase {"UnknownAndEmptyTypesAreDiffuse", {"specularTexture", "", "shadowTexture"}, 2, 0, -1, -1, 0, 0},
+        DrawCase {"NormalOnly", {"normalTexture"}, -1, -1, 0, -1, 1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
