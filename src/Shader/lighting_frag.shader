@@ -6,7 +6,6 @@ in VertexOut {
     vec3 normal;
     vec3 tangent;
     vec3 bitangent;
-    vec4 lightSpacePos;
 } fin;
 
 struct Material {
@@ -40,6 +39,7 @@ uniform int hasEmission;
 uniform DirLight dirLight;
 uniform PointLight pointLight;
 uniform vec3 viewPos;
+uniform mat4 lightSpaceMatrix;
 uniform sampler2D shadowMap;
 uniform samplerCube pointShadowMap;
 uniform float farPlane;
@@ -48,9 +48,15 @@ uniform int normalMappingOn;
 
 out vec4 fragColor;
 
-vec3 surfaceNormal()
+// Thin surfaces are drawn from both sides: shade the side that faces the eye.
+vec3 facingNormal()
 {
     vec3 n = normalize(fin.normal);
+    return gl_FrontFacing ? n : -n;
+}
+
+vec3 shadingNormal(vec3 n)
+{
     if (hasNormalMap != 1 || normalMappingOn != 1)
         return n;
     vec3 t = fin.tangent - n * dot(n, fin.tangent);
@@ -64,15 +70,28 @@ vec3 surfaceNormal()
     return normalize(mat3(t, b, n) * tangentNormal);
 }
 
-// Fraction of the directional light that reaches the fragment: 3 x 3 PCF with a slope-scaled bias.
-float directionalVisibility(vec3 n, vec3 toLight)
+// Fraction of the sun that reaches the fragment: 3 x 3 PCF. The lookup point is pushed one texel
+// out along the surface normal, and the depth bias grows with the slope towards the light, both
+// measured in shadow texels, so flat ground keeps a tight contact shadow and steep faces stay
+// free of acne.
+float directionalVisibility(vec3 n, vec3 toSun)
 {
-    vec3 projected = fin.lightSpacePos.xyz / fin.lightSpacePos.w * 0.5 + 0.5;
+    float texelsAcross = float(textureSize(shadowMap, 0).x);
+    // The light's projection tells how wide a texel is in world units and how deep one unit is.
+    float worldPerTexel = 2.0 / (length(vec3(lightSpaceMatrix[0][0], lightSpaceMatrix[1][0], lightSpaceMatrix[2][0]))
+        * texelsAcross);
+    float depthPerUnit = 0.5 * length(vec3(lightSpaceMatrix[0][2], lightSpaceMatrix[1][2], lightSpaceMatrix[2][2]));
+
+    float cosTheta = clamp(dot(n, toSun), 0.05, 1.0);
+    float slope = min(sqrt(1.0 - cosTheta * cosTheta) / cosTheta, 8.0);
+    vec3 lookup = fin.worldPos + n * worldPerTexel * (1.0 - cosTheta + 0.5);
+    vec4 lightSpace = lightSpaceMatrix * vec4(lookup, 1.0);
+    vec3 projected = lightSpace.xyz / lightSpace.w * 0.5 + 0.5;
     if (projected.z > 1.0)
         return 1.0;
-    float cosTheta = clamp(dot(n, toLight), 0.0, 1.0);
-    float bias = clamp(0.0015 * tan(acos(cosTheta)), 0.0004, 0.004);
-    vec2 texel = 1.0 / vec2(textureSize(shadowMap, 0));
+    float bias = depthPerUnit * worldPerTexel * (0.5 + 1.5 * slope);
+
+    vec2 texel = vec2(1.0 / texelsAcross);
     float lit = 0.0;
     for (int x = -1; x <= 1; ++x)
         for (int y = -1; y <= 1; ++y) {
@@ -82,13 +101,30 @@ float directionalVisibility(vec3 n, vec3 toLight)
     return lit / 9.0;
 }
 
+// Fraction of the lamp that reaches the fragment. The cube stores distance / farPlane; four taps
+// around the direction soften the edge. The bias is a few cube texels at this distance.
 float pointVisibility(vec3 n)
 {
-    vec3 fromLight = fin.worldPos - pointLight.position;
-    float current = length(fromLight);
-    float stored = texture(pointShadowMap, fromLight).r * farPlane;
-    float bias = max(0.08 * (1.0 - dot(n, -fromLight / max(current, 1e-4))), 0.02);
-    return current - bias > stored ? 0.0 : 1.0;
+    vec3 fromLamp = fin.worldPos - pointLight.position;
+    float distance = length(fromLamp);
+    if (distance <= 0.0)
+        return 1.0;
+    vec3 direction = fromLamp / distance;
+    float cosTheta = clamp(dot(n, -direction), 0.05, 1.0);
+    float slope = min(sqrt(1.0 - cosTheta * cosTheta) / cosTheta, 8.0);
+    float texelSize = 2.0 * distance / float(textureSize(pointShadowMap, 0).x);
+    float bias = texelSize * (1.5 + 2.0 * slope) + 0.01;
+
+    vec3 side = normalize(abs(direction.y) < 0.9 ? cross(direction, vec3(0.0, 1.0, 0.0)) : cross(direction, vec3(1.0, 0.0, 0.0)));
+    vec3 up = cross(side, direction);
+    float spread = 1.5 * texelSize / distance;
+    vec3 taps[4] = vec3[](side + up, side - up, -side + up, -side - up);
+    float lit = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        float stored = texture(pointShadowMap, direction + taps[i] * spread).r * farPlane;
+        lit += distance - bias > stored ? 0.0 : 1.0;
+    }
+    return lit / 4.0;
 }
 
 void main()
@@ -98,15 +134,20 @@ void main()
         discard;
     vec3 baseColor = albedo.rgb;
     vec3 specularColor = texture(material.specularTexture, fin.texCoords).rgb;
-    vec3 n = surfaceNormal();
+    vec3 geometryNormal = facingNormal();
+    vec3 n = shadingNormal(geometryNormal);
     vec3 toView = normalize(viewPos - fin.worldPos);
+    float shininess = max(material.shininess, 1.0);
 
     vec3 toSun = normalize(-dirLight.direction);
+    vec3 color = dirLight.color * dirLight.ambient * baseColor;
     float sunDiffuse = max(dot(n, toSun), 0.0);
-    float sunSpecular = pow(max(dot(n, normalize(toSun + toView)), 0.0), max(material.shininess, 1.0));
-    float sunVisible = directionalVisibility(n, toSun);
-    vec3 color = dirLight.color * (dirLight.ambient * baseColor
-        + sunVisible * (dirLight.diffuse * sunDiffuse * baseColor + dirLight.specular * sunSpecular * specularColor));
+    if (sunDiffuse > 0.0 && dot(geometryNormal, toSun) > 0.0) {
+        float sunSpecular = pow(max(dot(n, normalize(toSun + toView)), 0.0), shininess);
+        float sunVisible = directionalVisibility(geometryNormal, toSun);
+        color += sunVisible * dirLight.color
+            * (dirLight.diffuse * sunDiffuse * baseColor + dirLight.specular * sunSpecular * specularColor);
+    }
 
     if (pointLightOn == 1) {
         vec3 toLamp = pointLight.position - fin.worldPos;
@@ -114,11 +155,14 @@ void main()
         toLamp /= max(distance, 1e-4);
         float attenuation = 1.0 / (pointLight.attenuation.x + pointLight.attenuation.y * distance
             + pointLight.attenuation.z * distance * distance);
+        color += attenuation * pointLight.color * pointLight.ambient * baseColor;
         float lampDiffuse = max(dot(n, toLamp), 0.0);
-        float lampSpecular = pow(max(dot(n, normalize(toLamp + toView)), 0.0), max(material.shininess, 1.0));
-        float lampVisible = pointVisibility(n);
-        color += attenuation * pointLight.color * (pointLight.ambient * baseColor
-            + lampVisible * (pointLight.diffuse * lampDiffuse * baseColor + pointLight.specular * lampSpecular * specularColor));
+        if (lampDiffuse > 0.0 && dot(geometryNormal, toLamp) > 0.0) {
+            float lampSpecular = pow(max(dot(n, normalize(toLamp + toView)), 0.0), shininess);
+            float lampVisible = pointVisibility(geometryNormal);
+            color += lampVisible * attenuation * pointLight.color
+                * (pointLight.diffuse * lampDiffuse * baseColor + pointLight.specular * lampSpecular * specularColor);
+        }
     }
 
     if (hasEmission == 1)

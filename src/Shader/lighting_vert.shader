@@ -1,5 +1,5 @@
 #version 450 core
-// Lit model pass: world position, tangent frame and light-space position per vertex,
+// Lit model pass: world position and tangent frame per vertex,
 // skinned by the bone matrices when the object is animated.
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -13,7 +13,6 @@ const int MAX_BONES = 100;
 
 uniform mat4 viewProjMatrix;
 uniform mat4 modelMatrix;
-uniform mat4 lightSpaceMatrix;
 uniform int isAnimated;
 uniform mat4 boneMatrices[MAX_BONES];
 
@@ -23,7 +22,6 @@ out VertexOut {
     vec3 normal;
     vec3 tangent;
     vec3 bitangent;
-    vec4 lightSpacePos;
 } vout;
 
 mat4 skinMatrix()
@@ -53,6 +51,5 @@ void main()
     vout.normal = normalMatrix * aNormal;
     vout.tangent = mat3(toWorld) * aTangent;
     vout.bitangent = mat3(toWorld) * aBitangent;
-    vout.lightSpacePos = lightSpaceMatrix * world;
     gl_Position = viewProjMatrix * world;
 }

@@ -29,6 +29,15 @@ public:
     void setup();
     void renderFrame(int width, int height, float deltaTime);
 
+    // The passes of one frame, in the order renderFrame runs them (the shadow maps' pass
+    // switches open each one; endShadowPasses comes between the point and lit passes).
+    // The directional pass advances the animators, so all three object passes show one pose.
+    void renderDirectionalShadowPass(float deltaTime);
+    void renderPointShadowPass();
+    void renderLitPass(const glm::vec3& eye, const glm::mat4& viewProjection);
+    void renderTerrain(const glm::vec3& eye, const glm::mat4& view, const glm::mat4& projection);
+    void renderSky(const glm::mat4& view, const glm::mat4& projection);
+
     void addObject(Model* model, const glm::vec3& position, const glm::vec3& scale, const glm::vec3& rotation,
         bool selectable, Animator* animator, bool animated);
     // mode 1 rotates the picked object about the axis by amount degrees, mode 0 moves it.

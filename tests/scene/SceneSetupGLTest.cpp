@@ -1,0 +1,225 @@
+#include "scene/Scene.h"
+
+#include "animation/Animator.h"
+#include "camera/Camera.h"
+#include "environment/Terrain.h"
+#include "model/Model.h"
+#include "scene/ObjectEditing.h"
+#include "scene/ShadowMaps.h"
+#include "support/GLTestEnvironment.h"
+
+#include <GL/glew.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The files the generated content pack provides; without them this suite has nothing to load.
+const char* const packFiles[] = {
+    "assets/hm2.png",
+    "assets/models/backpack/backpack.obj",
+    "assets/models/city_house_2/city_house_2_bi.dae",
+    "assets/models/Medieval tower/Medieval tower_High/Medieval tower_mid.dae",
+    "assets/models/castle_guard/castle_guard.dae",
+    "assets/models/Peasant Girl/Peasant Girl.dae",
+    "assets/models/pavement/pavement.obj",
+    "assets/models/Street Light/street_light.obj",
+    "assets/models/small_building_1/small_building_1.dae",
+    "assets/models/hanging_sign/hanging_sign.obj",
+    "assets/models/well/well.obj",
+    "assets/models/water_plane/water_plane.obj",
+    "assets/models/Unarmed Idle Looking Ver. 2.dae",
+    "assets/models/Catwalk Walk Turn 180 Tight.dae",
+};
+
+std::string missingPackFile()
+{
+    for (const char* file : packFiles)
+        if (!std::filesystem::exists(file))
+            return file;
+    return "";
+}
+
+// One set-up of the generated town for the whole suite: loading it takes a while.
+class GeneratedTown : public gltest::GLTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        missing = missingPackFile();
+        if (!missing.empty())
+            return;
+        camera = new Camera(1.0471973f, 1.0f, 0.1f, 1000.0f);
+        scene = new Scene(camera);
+        glEnable(GL_DEPTH_TEST);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        scene->setup();
+        loadOutput = testing::internal::GetCapturedStdout();
+        loadErrors = testing::internal::GetCapturedStderr();
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete scene;
+        scene = nullptr;
+        delete camera;
+        camera = nullptr;
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glViewport(0, 0, 256, 256);
+    }
+
+    void SetUp() override
+    {
+        gltest::GLTest::SetUp();
+        if (!missing.empty())
+            GTEST_SKIP() << "the generated content pack is not in assets/ (no " << missing
+                         << "); run the asset generator first";
+    }
+
+    static std::string missing;
+    static std::string loadOutput;
+    static std::string loadErrors;
+    static Camera* camera;
+    static Scene* scene;
+};
+
+std::string GeneratedTown::missing;
+std::string GeneratedTown::loadOutput;
+std::string GeneratedTown::loadErrors;
+Camera* GeneratedTown::camera = nullptr;
+Scene* GeneratedTown::scene = nullptr;
+
+TEST_F(GeneratedTown, LoadsWithoutAFailureLine)
+{
+    EXPECT_EQ(loadErrors, "");
+    for (const char* failure : {"ERROR", "Failed", "failed"})
+        EXPECT_EQ(loadOutput.find(failure), std::string::npos) << failure << " in:\n" << loadOutput;
+    for (Shader* shader : {&scene->lightSourceShader, &scene->lightingShader, &scene->depthShader,
+             &scene->pointDepthShader, &scene->skyboxShader, &scene->terrainShader}) {
+        GLint linked = 0;
+        glGetProgramiv(shader->id, GL_LINK_STATUS, &linked);
+        EXPECT_EQ(linked, GL_TRUE);
+    }
+    for (Model* model : {scene->backpackModel, scene->smallBuildingModel, scene->houseModel, scene->towerModel,
+             scene->guardModel, scene->girlModel, scene->pavementModel, scene->streetLightModel, scene->signModel,
+             scene->wellModel, scene->waterModel}) {
+        ASSERT_NE(model, nullptr);
+        EXPECT_FALSE(model->meshes.empty());
+    }
+    EXPECT_NE(scene->skybox, nullptr);
+    EXPECT_NE(scene->idleAnimator, nullptr);
+    EXPECT_NE(scene->walkAnimator, nullptr);
+}
+
+struct PlacedCase {
+    Model* Scene::*model;
+    glm::vec3 position;
+    float scale;
+    bool selectable;
+    Animator* Scene::*animator;
+};
+
+const PlacedCase placedCases[] = {
+    {&Scene::backpackModel, {-9.21f, 0.6f, 19.75f}, 0.3f, true, nullptr},
+    {&Scene::houseModel, {11.8f, 0.2f, 23.45f}, 1.5f, true, nullptr},
+    {&Scene::houseModel, {5.0f, 0.0f, 30.0f}, 1.5f, true, nullptr},
+    {&Scene::houseModel, {-10.7f, 0.0f, 16.6f}, 1.5f, true, nullptr},
+    {&Scene::smallBuildingModel, {1.5f, 0.0f, 12.5f}, 1.5f, true, nullptr},
+    {&Scene::towerModel, {-11.0f, 0.0f, 34.0f}, 1.0f, true, nullptr},
+    {&Scene::pavementModel, {0.0f, 0.03f, 24.0f}, 6.0f, false, nullptr},
+    {&Scene::guardModel, {-5.48f, 0.0f, 33.245f}, 1.6f, false, &Scene::idleAnimator},
+    {&Scene::girlModel, {0.0f, 0.0f, 20.0f}, 1.6f, false, &Scene::walkAnimator},
+    {&Scene::streetLightModel, {5.8f, 0.0f, 18.9f}, 1.5f, true, nullptr},
+    {&Scene::signModel, {8.98f, 4.75f, 21.08f}, 0.7f, true, nullptr},
+    {&Scene::wellModel, {-11.2f, 0.16f, 24.9f}, 1.5f, true, nullptr},
+    {&Scene::waterModel, {-11.2f, 0.1f, 24.9f}, 0.41f, true, nullptr},
+};
+
+TEST_F(GeneratedTown, ThirteenObjectsInTableOrderOnTheGround)
+{
+    ASSERT_EQ(scene->objects.size(), 13u);
+    for (size_t i = 0; i < 13; ++i) {
+        const SceneObject& object = scene->objects[i];
+        const PlacedCase& expected = placedCases[i];
+        EXPECT_EQ(object.model, scene->*expected.model) << "object " << i;
+        const float ground = scene->terrain->getHeight(expected.position.x, expected.position.z);
+        EXPECT_EQ(object.position, glm::vec3(expected.position.x, ground + expected.position.y, expected.position.z))
+            << "object " << i;
+        EXPECT_EQ(object.scale, glm::vec3(expected.scale)) << "object " << i;
+        EXPECT_EQ(object.selectable, expected.selectable) << "object " << i;
+        const bool animated = expected.animator != nullptr;
+        EXPECT_EQ(object.animated, animated) << "object " << i;
+        EXPECT_EQ(object.animator, animated ? scene->*expected.animator : nullptr) << "object " << i;
+    }
+    // The water lies 0.06 below the well's base.
+    EXPECT_NEAR(scene->objects[11].position.y - scene->objects[12].position.y, 0.06f, 1e-4f);
+}
+
+TEST_F(GeneratedTown, LampHangsFromTheStreetLightAndBothLightsReachTheProgram)
+{
+    const glm::vec3 lamp = glm::vec3(scene->objects[9].modelMatrix * glm::vec4(0.0f, 2.6f, 0.7f, 1.0f));
+    EXPECT_EQ(scene->pointLight.position, lamp);
+    ASSERT_EQ(scene->lights->pointLights.size(), 1u);
+    ASSERT_EQ(scene->lights->directionalLights.size(), 1u);
+    EXPECT_EQ(scene->lights->pointLights[0].position, lamp);
+    glm::vec3 uploaded(0.0f);
+    glGetUniformfv(scene->lightingShader.id, glGetUniformLocation(scene->lightingShader.id, "pointLight.position"),
+        &uploaded.x);
+    EXPECT_EQ(uploaded, lamp);
+    glGetUniformfv(scene->lightingShader.id, glGetUniformLocation(scene->lightingShader.id, "dirLight.direction"),
+        &uploaded.x);
+    EXPECT_EQ(uploaded, glm::vec3(-0.4f, -0.6f, -0.2f));
+
+    EXPECT_EQ(scene->lightSpaceMatrix, scene->lights->directionalLightSpaceMatrix());
+    ASSERT_EQ(scene->shadowTransforms.size(), 6u);
+    EXPECT_EQ(scene->shadowTransforms, scene->lights->pointShadowMatrices());
+    ASSERT_NE(scene->shadowMaps, nullptr);
+    EXPECT_NE(scene->shadowMaps->depthMap, 0u);
+    EXPECT_NE(scene->shadowMaps->depthCubeMap, 0u);
+}
+
+TEST_F(GeneratedTown, CameraStartsTenAboveTheGroundAndKeepsTwoAboveIt)
+{
+    EXPECT_EQ(camera->terrain, scene->terrain);
+    EXPECT_EQ(camera->heightOffset, 2.0f);
+    EXPECT_EQ(camera->position, glm::vec3(15.0f, scene->terrain->getHeight(15.0f, -2.0f) + 10.0f, -2.0f));
+}
+
+TEST_F(GeneratedTown, RendersFramesWithoutAGLErrorAndEditingLeavesTheLampInPlace)
+{
+    const glm::vec3 start = camera->position;
+    for (int frame = 0; frame < 3; ++frame)
+        scene->renderFrame(256, 256, 0.05f);
+
+    // Stand 3 in front of the street light and push it along: the light stays at the lamp's
+    // first place.
+    const glm::vec3 lamp = scene->pointLight.position;
+    const std::vector<glm::mat4> cube = scene->shadowTransforms;
+    camera->position = glm::vec3(scene->objects[9].modelMatrix[3]) - glm::vec3(0.0f, 0.0f, 3.0f);
+    camera->yaw = 90.0f;
+    camera->pitch = 0.0f;
+    camera->updateCameraVectors();
+    scene->editSelected(1.0f, glm::vec3(1, 0, 0), editModeTranslate);
+    EXPECT_EQ(scene->selectedIndex, 9);
+    scene->renderFrame(256, 256, 0.05f);
+    EXPECT_EQ(scene->pointLight.position, lamp);
+    EXPECT_EQ(scene->shadowTransforms, cube);
+    scene->editSelected(-1.0f, glm::vec3(1, 0, 0), editModeTranslate);
+    camera->position = start;
+}
+
+TEST_F(GeneratedTown, SettingUpTwiceLoadsNothingMore)
+{
+    Terrain* terrain = scene->terrain;
+    scene->setup();
+    EXPECT_EQ(scene->terrain, terrain);
+    EXPECT_EQ(scene->objects.size(), 13u);
+    EXPECT_EQ(scene->lights->pointLights.size(), 1u);
+}
+
+} // namespace
