@@ -14,6 +14,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/mat4x4.hpp>
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -208,7 +209,15 @@ const SizeCase sizeCases[] = {
     {"models/city_house_2/city_house_2_bi.dae", true, 1.5f, 8.0f, 11.0f},
 };
 
-INSTANTIATE_TEST_SUITE_P(Scene, ModelSizeTest, ::testing::ValuesIn(sizeCases));
+INSTANTIATE_TEST_SUITE_P(Scene, ModelSizeTest, ::testing::ValuesIn(sizeCases),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) {
+                             const std::string path = info.param.model;
+                             std::string name;
+                             for (char c : path.substr(path.rfind('/') + 1, path.rfind('.') - path.rfind('/') - 1))
+                                 if (std::isalnum(static_cast<unsigned char>(c)))
+                                     name += c;
+                             return name;
+                         });
 
 TEST_F(SceneLayoutTest, TownPlateauIsFlatAtValue40AroundTheCentreAndCameraStart)
 {
