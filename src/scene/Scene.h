@@ -9,6 +9,7 @@
 #include <vector>
 
 class Camera;
+class PassProfiler;
 class Renderer;
 class ShadowMaps;
 class Terrain;
@@ -28,6 +29,8 @@ public:
 
     void setup();
     void renderFrame(int width, int height, float deltaTime);
+    // The same frame with each pass timed by the profiler (for the frame statistics).
+    void renderFrame(int width, int height, float deltaTime, PassProfiler* profiler);
 
     // The passes of one frame, in the order renderFrame runs them (the shadow maps' pass
     // switches open each one; endShadowPasses comes between the point and lit passes).

@@ -6,6 +6,7 @@
 #include "environment/Terrain.h"
 #include "gpu/Bindings.h"
 #include "model/Model.h"
+#include "scene/PassProfiler.h"
 #include "scene/Renderer.h"
 #include "scene/ShadowMaps.h"
 
@@ -35,6 +36,11 @@ void prepareDepthDraw(Renderer& renderer, Shader& shader, const SceneObject& obj
 
 void Scene::renderFrame(int width, int height, float deltaTime)
 {
+    renderFrame(width, height, deltaTime, nullptr);
+}
+
+void Scene::renderFrame(int width, int height, float deltaTime, PassProfiler* profiler)
+{
     if (!camera || !shadowMaps) // nothing to draw before set-up
         return;
 
@@ -43,12 +49,20 @@ void Scene::renderFrame(int width, int height, float deltaTime)
     const glm::mat4 projection = camera->getProjectionMatrix();
     const glm::mat4 viewProjection = projection * view;
 
-    renderDirectionalShadowPass(deltaTime);
-    renderPointShadowPass();
+    // Brackets one pass with the profiler when figures are wanted.
+    const auto timed = [profiler](Pass pass, auto&& draw) {
+        if (profiler)
+            profiler->begin(pass);
+        draw();
+        if (profiler)
+            profiler->end(pass);
+    };
+    timed(Pass::DirectionalShadow, [&] { renderDirectionalShadowPass(deltaTime); });
+    timed(Pass::PointShadow, [&] { renderPointShadowPass(); });
     shadowMaps->endShadowPasses(width, height);
-    renderLitPass(eye, viewProjection);
-    renderTerrain(eye, view, projection);
-    renderSky(view, projection);
+    timed(Pass::Lit, [&] { renderLitPass(eye, viewProjection); });
+    timed(Pass::Terrain, [&] { renderTerrain(eye, view, projection); });
+    timed(Pass::Sky, [&] { renderSky(view, projection); });
 }
 
 void Scene::renderDirectionalShadowPass(float deltaTime)

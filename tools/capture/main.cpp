@@ -3,15 +3,14 @@
 #include "CaptureOptions.h"
 #include "FrameStatistics.h"
 #include "ProcessStatistics.h"
-#include "PassProfiler.h"
 
 #include "animation/Animator.h"
 #include "app/InputController.h"
 #include "app/ViewerCamera.h"
 #include "camera/Camera.h"
 #include "gpu/Screenshot.h"
+#include "scene/PassProfiler.h"
 #include "scene/Scene.h"
-#include "scene/ShadowMaps.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -54,31 +53,6 @@ void writeFrame(const CaptureOptions& options, int frameNumber)
     const std::string path = (std::filesystem::path(options.outDir) / name).string();
     if (!saveFramebufferPng(path, options.width, options.height))
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
-}
-
-// The same steps as Scene::renderFrame, each pass bracketed by the profiler.
-void renderProfiledFrame(Scene& scene, Camera& camera, int width, int height, float step, PassProfiler& profiler)
-{
-    const glm::vec3 eye = camera.position;
-    const glm::mat4 view = camera.getViewMatrix();
-    const glm::mat4 projection = camera.getProjectionMatrix();
-    const glm::mat4 viewProjection = projection * view;
-    profiler.begin(Pass::DirectionalShadow);
-    scene.renderDirectionalShadowPass(step);
-    profiler.end(Pass::DirectionalShadow);
-    profiler.begin(Pass::PointShadow);
-    scene.renderPointShadowPass();
-    profiler.end(Pass::PointShadow);
-    scene.shadowMaps->endShadowPasses(width, height);
-    profiler.begin(Pass::Lit);
-    scene.renderLitPass(eye, viewProjection);
-    profiler.end(Pass::Lit);
-    profiler.begin(Pass::Terrain);
-    scene.renderTerrain(eye, view, projection);
-    profiler.end(Pass::Terrain);
-    profiler.begin(Pass::Sky);
-    scene.renderSky(view, projection);
-    profiler.end(Pass::Sky);
 }
 
 // The program's own CPU work of a frame without the driver: the camera's matrices, the
@@ -209,7 +183,7 @@ int main(int argc, char** argv)
             PassProfiler profiler;
             for (int frame = 0; frame < options.profileFrames; ++frame) {
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                renderProfiledFrame(*scene, camera, options.width, options.height, step, profiler);
+                scene->renderFrame(options.width, options.height, step, &profiler);
                 glfwSwapBuffers(window);
                 glfwPollEvents();
             }

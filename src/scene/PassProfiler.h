@@ -9,7 +9,8 @@ constexpr int passCount = 5;
 
 // Times each pass of a frame twice: by the wall clock between two glFinish calls, and by a
 // GL_TIME_ELAPSED query (with a glFlush right after it begins, without which llvmpipe's
-// queries miss most of the fragment work).
+// queries miss most of the fragment work). Only used when someone asks for the figures:
+// the glFinish calls stall the pipeline.
 class PassProfiler {
 public:
     PassProfiler();
@@ -19,12 +20,18 @@ public:
 
     void begin(Pass pass);
     void end(Pass pass);
-    // Medians over the profiled frames: ms_<pass> (wall clock) and gpu_ms_<pass> (queries).
-    void printFigures(std::FILE* out);
+    // Medians of the samples gathered since the last reset, in milliseconds.
+    double wallMilliseconds(Pass pass) const;
+    double queryMilliseconds(Pass pass) const;
+    // ms_<pass> (wall clock) and gpu_ms_<pass> (queries) as "name: value" lines.
+    void printFigures(std::FILE* out) const;
+    void reset();
+
+    static const char* name(Pass pass);
 
 private:
     std::array<unsigned, passCount> queries {};
-    std::array<std::vector<double>, passCount> wallMilliseconds;
-    std::array<std::vector<double>, passCount> queryMilliseconds;
+    std::array<std::vector<double>, passCount> wallSamples;
+    std::array<std::vector<double>, passCount> querySamples;
     double beganAt = 0.0;
 };
