@@ -1,6 +1,8 @@
 #include "app/InputController.h"
 #include "app/KeyPressWait.h"
 #include "app/Settings.h"
+#include "app/ViewerCamera.h"
+#include "app/ViewerTools.h"
 #include "camera/Camera.h"
 #include "common/Console.h"
 #include "scene/Scene.h"
@@ -17,11 +19,6 @@ int windowWidth = 800;
 int windowHeight = 800;
 float deltaTime = 0.0f;
 float lastFrame = 0.0f;
-
-// 3.141592 / 3: a hair under 60 degrees, narrowed to float when the camera is built.
-constexpr double cameraFieldOfView = 1.0471973333333333;
-constexpr float cameraNearPlane = 0.1f;
-constexpr float cameraFarPlane = 1000.0f;
 
 const char* const cameraPathFile = "recordedCameraPath.txt";
 
@@ -66,8 +63,8 @@ int main()
 
     // Declared in reverse order of destruction: the camera outlives the controller, which
     // outlives the scene.
-    auto camera = std::make_unique<Camera>(static_cast<float>(cameraFieldOfView),
-        static_cast<float>(windowWidth) / static_cast<float>(windowHeight), cameraNearPlane, cameraFarPlane);
+    auto camera = std::make_unique<Camera>(static_cast<float>(viewerCamera::fieldOfView),
+        viewerCamera::aspectOf(windowWidth, windowHeight), viewerCamera::nearPlane, viewerCamera::farPlane);
     auto input = std::make_unique<InputController>(camera.get());
     glfwSetWindowUserPointer(window, input.get());
     glfwSetCursorPosCallback(window, InputController::cursorPosCallback);
@@ -81,22 +78,30 @@ int main()
         camera->startPlayback(static_cast<float>(glfwGetTime()));
 
     input->scene = scene.get();
+    auto tools = std::make_unique<ViewerTools>();
 
     while (!glfwWindowShouldClose(window)) {
         input->processInput(window, deltaTime);
+        tools->pollKeys(window);
         glfwGetWindowSize(window, &windowWidth, &windowHeight);
         const float currentFrame = static_cast<float>(glfwGetTime());
         deltaTime = currentFrame - lastFrame;
         lastFrame = currentFrame;
         glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        scene->renderFrame(windowWidth, windowHeight, deltaTime);
+        scene->renderFrame(windowWidth, windowHeight, deltaTime, tools->profiler());
+        int framebufferWidth = 0;
+        int framebufferHeight = 0;
+        glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+        tools->afterRender(framebufferWidth, framebufferHeight);
         glfwSwapBuffers(window);
         glfwPollEvents();
+        tools->frameEnded(deltaTime);
     }
 
     // The scene deletes its programs while the context is still current.
     input->scene = nullptr;
+    tools.reset();
     scene.reset();
     glfwTerminate();
     input.reset();

@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
 # Runs the real viewer on the X display twice: once ended by the Escape key, once by a
 # close request from the window system. Each run must open the 800 x 800 "Eldvarra" window,
-# render frames, exit with status 0 and print no failure line.
+# render frames, exit with status 0 and print no failure line. The first run also takes a
+# screenshot with F12 and switches the frame statistics on with F3.
+# The viewer runs in a scratch folder that links to the repository's assets and shaders, so
+# its screenshots and recordings stay out of the repository.
 set -uo pipefail
-viewer="$1"
-close_window="$2"
+viewer="$(realpath "$1")"
+close_window="$(realpath "$2")"
+root="$(pwd)"
 out_dir="$(mktemp -d)"
 trap 'rm -rf "$out_dir"' EXIT
+mkdir -p "$out_dir/run/src"
+ln -s "$root/assets" "$out_dir/run/assets"
+ln -s "$root/src/Shader" "$out_dir/run/src/Shader"
+cd "$out_dir/run"
+
+# Frames can take a few hundred milliseconds on a software rasterizer: hold each key long
+# enough for a frame to see it.
+press() { xdotool windowfocus "$1" keydown "$2"; sleep 1; xdotool keyup "$2"; }
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -31,7 +43,19 @@ run_once() {
   sleep 2
   kill -0 "$pid" 2>/dev/null || fail "$how: the viewer ended before it was asked to"
   if [ "$how" = escape ]; then
-    xdotool windowfocus "$window" key Escape
+    press "$window" F3
+    press "$window" F12
+    sleep 2
+    local shot
+    shot="$(ls screenshots/*.png 2>/dev/null | head -n 1)"
+    if [ -z "$shot" ]; then
+      fail "$how: F12 wrote no screenshot"
+    else
+      grep -q "^Screenshot saved to $shot\$" "$log" || fail "$how: no line names the screenshot $shot"
+      [ "$(identify -format '%wx%h' "$shot")" = "800x800" ] || fail "$how: screenshot is not 800x800"
+    fi
+    grep -q '^fps: [0-9.]* frame_ms: [0-9.]* dir_shadow: ' "$log" || fail "$how: F3 printed no statistics line"
+    press "$window" Escape
   else
     "$close_window" "$window"
   fi

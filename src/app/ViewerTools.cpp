@@ -1,0 +1,100 @@
+#include "app/ViewerTools.h"
+
+#include "common/Console.h"
+#include "gpu/Screenshot.h"
+#include "scene/PassProfiler.h"
+
+#include <GLFW/glfw3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+std::string screenshotFileName(const std::tm& localTime, int milliseconds)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "screenshots/eldvarra-%04d%02d%02d-%02d%02d%02d-%03d.png",
+        localTime.tm_year + 1900, localTime.tm_mon + 1, localTime.tm_mday, localTime.tm_hour, localTime.tm_min,
+        localTime.tm_sec, milliseconds);
+    return name;
+}
+
+bool FrameCounter::add(float deltaTime)
+{
+    ++frames;
+    seconds += deltaTime;
+    return seconds >= 1.0f;
+}
+
+ViewerTools::ViewerTools(WindowPort windowPort) : port(std::move(windowPort)) {}
+
+ViewerTools::~ViewerTools() = default;
+
+void ViewerTools::pollKeys(GLFWwindow* window)
+{
+    const auto pressedOnce = [&](int key, bool& latch) {
+        if (!port.keyPressed(window, key)) {
+            latch = false;
+            return false;
+        }
+        if (latch)
+            return false;
+        latch = true;
+        return true;
+    };
+    if (pressedOnce(GLFW_KEY_F12, screenshotLatch))
+        screenshotPending = true;
+    if (pressedOnce(GLFW_KEY_F3, statisticsLatch)) {
+        statisticsOn = !statisticsOn;
+        counter.reset();
+    }
+}
+
+PassProfiler* ViewerTools::profiler()
+{
+    if (!statisticsOn)
+        return nullptr;
+    if (!passProfiler)
+        passProfiler = std::make_unique<PassProfiler>();
+    return passProfiler.get();
+}
+
+void ViewerTools::afterRender(int framebufferWidth, int framebufferHeight)
+{
+    if (!screenshotPending)
+        return;
+    screenshotPending = false;
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const int milliseconds = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    std::tm localTime {};
+    localtime_r(&seconds, &localTime);
+    const std::string path = screenshotFileName(localTime, milliseconds);
+    std::error_code error;
+    std::filesystem::create_directories("screenshots", error);
+    if (!error && saveFramebufferPng(path, framebufferWidth, framebufferHeight))
+        outLine("Screenshot saved to ", path);
+    else
+        errLine("Failed to save screenshot to ", path);
+}
+
+void ViewerTools::frameEnded(float deltaTime)
+{
+    if (!statisticsOn || !counter.add(deltaTime))
+        return;
+    char line[256];
+    const double fps = counter.frames / static_cast<double>(counter.seconds);
+    std::snprintf(line, sizeof line, "fps: %.1f frame_ms: %.1f", fps, 1000.0 / fps);
+    std::string text = line;
+    if (passProfiler) {
+        for (int i = 0; i < passCount; ++i) {
+            const Pass pass = static_cast<Pass>(i);
+            std::snprintf(line, sizeof line, " %s: %.1f", PassProfiler::name(pass), passProfiler->wallMilliseconds(pass));
+            text += line;
+        }
+        passProfiler->reset();
+    }
+    outLine(text);
+    counter.reset();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/WindowPort.h"
+
+#include <ctime>
+#include <memory>
+#include <string>
+
+class PassProfiler;
+struct GLFWwindow;
+
+// "screenshots/eldvarra-YYYYMMDD-HHMMSS-mmm.png" for a local time and its milliseconds.
+std::string screenshotFileName(const std::tm& localTime, int milliseconds);
+
+// Frames and seconds gathered towards the next statistics line.
+struct FrameCounter {
+    int frames = 0;
+    float seconds = 0.0f;
+    // Adds one frame; true when a second or more has gathered (the caller prints and resets).
+    bool add(float deltaTime);
+    void reset() { frames = 0; seconds = 0.0f; }
+};
+
+// Keys beyond the viewer's controls: F12 saves a PNG screenshot of the window into
+// "screenshots/"; F3 switches a once-per-second line with frames per second, the frame
+// time and the time of each pass. Both are edge-triggered like the other toggles.
+class ViewerTools {
+public:
+    explicit ViewerTools(WindowPort port = glfwWindowPort());
+    ~ViewerTools();
+    ViewerTools(const ViewerTools&) = delete;
+    ViewerTools& operator=(const ViewerTools&) = delete;
+
+    // At the start of a frame.
+    void pollKeys(GLFWwindow* window);
+    // The profiler to render this frame with: null unless statistics are on.
+    PassProfiler* profiler();
+    // After rendering, before the swap: takes the screenshot asked for with F12.
+    void afterRender(int framebufferWidth, int framebufferHeight);
+    // Once per frame with its duration; prints the statistics line when one is due.
+    void frameEnded(float deltaTime);
+
+    bool statisticsOn = false;
+    bool screenshotPending = false;
+
+private:
+    WindowPort port;
+    bool screenshotLatch = false;
+    bool statisticsLatch = false;
+    FrameCounter counter;
+    std::unique_ptr<PassProfiler> passProfiler;
+};

@@ -1,0 +1,73 @@
+#include "app/ViewerTools.h"
+
+#include "InputControllerScript.h"
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ViewerTools, ScreenshotNamesSortByTimeAndStayInTheFolder)
+{
+    std::tm time {};
+    time.tm_year = 2026 - 1900;
+    time.tm_mon = 11;
+    time.tm_mday = 5;
+    time.tm_hour = 7;
+    time.tm_min = 3;
+    time.tm_sec = 9;
+    EXPECT_EQ(screenshotFileName(time, 42), "screenshots/eldvarra-20261205-070309-042.png");
+}
+
+TEST(ViewerTools, FrameCounterIsDueOnceASecondHasGathered)
+{
+    FrameCounter counter;
+    EXPECT_FALSE(counter.add(0.4f));
+    EXPECT_FALSE(counter.add(0.4f));
+    EXPECT_TRUE(counter.add(0.4f));
+    EXPECT_EQ(counter.frames, 3);
+    counter.reset();
+    EXPECT_EQ(counter.frames, 0);
+    EXPECT_FALSE(counter.add(0.0f));
+}
+
+TEST(ViewerTools, F12HeldAsksForOneScreenshotAndF3TogglesOncePerPress)
+{
+    ScriptedWindow window;
+    ViewerTools tools(window.port());
+    window.held = {GLFW_KEY_F12, GLFW_KEY_F3};
+    tools.pollKeys(nullptr);
+    EXPECT_TRUE(tools.screenshotPending);
+    EXPECT_TRUE(tools.statisticsOn);
+    tools.screenshotPending = false; // as afterRender does once it has saved
+    tools.pollKeys(nullptr);
+    EXPECT_FALSE(tools.screenshotPending) << "a held F12 takes one screenshot";
+    EXPECT_TRUE(tools.statisticsOn) << "a held F3 switches once";
+    window.held.clear();
+    tools.pollKeys(nullptr);
+    window.held = {GLFW_KEY_F12, GLFW_KEY_F3};
+    tools.pollKeys(nullptr);
+    EXPECT_TRUE(tools.screenshotPending);
+    EXPECT_FALSE(tools.statisticsOn);
+}
+
+TEST(ViewerTools, StatisticsLineOncePerSecondOnlyWhileSwitchedOn)
+{
+    ScriptedWindow window;
+    ViewerTools tools(window.port());
+    {
+        StreamCapture out(std::cout);
+        tools.frameEnded(2.0f);
+        EXPECT_EQ(out.str(), "");
+    }
+    window.held = {GLFW_KEY_F3};
+    tools.pollKeys(nullptr);
+    StreamCapture out(std::cout);
+    tools.frameEnded(0.25f);
+    tools.frameEnded(0.25f);
+    EXPECT_EQ(out.str(), "");
+    tools.frameEnded(0.5f);
+    EXPECT_EQ(out.str(), "fps: 3.0 frame_ms: 333.3\n");
+}
+
+} // namespace
