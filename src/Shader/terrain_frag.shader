@@ -1,7 +1,16 @@
 #version 450 core
-// Rock, grass and snow blended by height and slope, lit by a fixed light, shadowed by the sun's map.
+// Rock, grass and snow blended by height and slope with their normal maps, lit by the fixed
+// light and shadowed by the sun's depth map with a filtered comparison.
+//
+// Written for software rasterisers too: llvmpipe runs every texture fetch of a shader whatever
+// the branches, and a filtered fetch from a compressed layer costs about 20 ms a frame at
+// 800 x 800. So there are no branches around fetches, the layers are read with one mip level
+// (bilinear at the rounded level of detail, half the price of trilinear), the shadow is read
+// with gathers (four texels for the price of one fetch) and the ground's normal comes from
+// the evaluation stage.
 in vec3 worldPos;
 in vec2 heightCoord;
+in vec3 vertexNormal;
 
 uniform sampler2D heightMap;
 uniform sampler2D rockDiffuse;
@@ -12,63 +21,89 @@ uniform sampler2D snowDiffuse;
 uniform sampler2D snowNormal;
 uniform sampler2D shadowMap;
 uniform mat4 lightSpaceMatrix;
-uniform vec3 lightDir;
-uniform vec3 viewPos;
+uniform vec3 lightDir; // toward the light
+uniform vec3 viewPos;  // a fixed viewing direction for the highlights
 
 out vec4 fragColor;
 
-float heightAt(vec2 uv)
+// World units between neighbouring heightmap pixels.
+const float pixelSpacing = 0.5;
+// One layer tile per this many world units.
+const float tileSize = 8.0;
+
+// Share of the sun's light that reaches this point: 1 lit, 0 in shadow. Sixteen depth
+// comparisons from four gathers. The ground is not in the depth map itself; the comparison
+// point is moved along the normal and biased more on slopes turned from the light, so that
+// what stands on the ground shadows it without the ground shadowing itself.
+float sunVisibility(vec3 n, vec3 toLight)
 {
-    return texture(heightMap, uv).r * 100.0 - 100.0;
+    float facing = clamp(dot(n, toLight), 0.0, 1.0);
+    vec3 offsetPos = worldPos + n * (0.05 + 0.15 * (1.0 - facing));
+    vec4 lightSpace = lightSpaceMatrix * vec4(offsetPos, 1.0);
+    vec3 projected = lightSpace.xyz / lightSpace.w * 0.5 + 0.5;
+    float bias = mix(0.002, 0.0005, facing);
+    vec2 texel = 1.0 / vec2(textureSize(shadowMap, 0));
+    vec4 reference = vec4(projected.z - bias);
+    float lit = 0.0;
+    lit += dot(step(reference, textureGather(shadowMap, projected.xy + vec2(-1.0, -1.0) * texel)), vec4(0.25));
+    lit += dot(step(reference, textureGather(shadowMap, projected.xy + vec2(1.0, -1.0) * texel)), vec4(0.25));
+    lit += dot(step(reference, textureGather(shadowMap, projected.xy + vec2(-1.0, 1.0) * texel)), vec4(0.25));
+    lit += dot(step(reference, textureGather(shadowMap, projected.xy + vec2(1.0, 1.0) * texel)), vec4(0.25));
+    lit *= 0.25;
+    // Beyond the light's volume nothing casts a shadow.
+    bool outside = lightSpace.w <= 0.0 || projected.z > 1.0 || any(lessThan(projected.xy, vec2(0.0)))
+        || any(greaterThan(projected.xy, vec2(1.0)));
+    return outside ? 1.0 : lit;
 }
 
-float sunVisibility(vec3 n)
+// Tangent-space normal of a layer, read at a whole mip level.
+vec3 layerNormal(sampler2D map, vec2 uv, float level)
 {
-    vec4 lightSpace = lightSpaceMatrix * vec4(worldPos, 1.0);
-    vec3 projected = lightSpace.xyz / lightSpace.w * 0.5 + 0.5;
-    if (projected.z > 1.0)
-        return 1.0;
-    float bias = 0.002;
-    vec2 texel = 1.0 / vec2(textureSize(shadowMap, 0));
-    float lit = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            lit += projected.z - bias > texture(shadowMap, projected.xy + vec2(x, y) * texel).r ? 0.0 : 1.0;
-    return lit / 9.0;
+    return textureLod(map, uv, level).xyz * 2.0 - 1.0;
 }
 
 void main()
 {
-    vec2 texel = 1.0 / vec2(textureSize(heightMap, 0));
-    float worldStep = 0.5; // world units per heightmap pixel
-    float hl = heightAt(heightCoord - vec2(texel.x, 0.0));
-    float hr = heightAt(heightCoord + vec2(texel.x, 0.0));
-    float hd = heightAt(heightCoord - vec2(0.0, texel.y));
-    float hu = heightAt(heightCoord + vec2(0.0, texel.y));
-    vec3 n = normalize(vec3(hl - hr, 2.0 * worldStep, hd - hu));
+    vec3 n = normalize(vertexNormal);
+    vec2 tiling = worldPos.xz / tileSize;
 
-    vec2 tiling = worldPos.xz / 8.0;
+    // Grass on the low flats, snow on the heights, rock on steep slopes and in between.
     float slope = 1.0 - n.y;
     float height = worldPos.y;
-    float rockWeight = smoothstep(0.15, 0.35, slope);
-    float snowWeight = smoothstep(-35.0, -25.0, height) * (1.0 - rockWeight);
+    float steep = smoothstep(0.2, 0.45, slope);
+    float snowLine = smoothstep(-44.0, -32.0, height);
+    float rockBand = smoothstep(-64.0, -50.0, height) * (1.0 - snowLine);
+    float rockWeight = max(steep * (1.0 - 0.6 * snowLine), rockBand * 0.7);
+    float snowWeight = snowLine * (1.0 - steep * 0.5);
     float grassWeight = max(1.0 - rockWeight - snowWeight, 0.0);
+    float total = rockWeight + snowWeight + grassWeight;
+    rockWeight /= total;
+    snowWeight /= total;
+    grassWeight /= total;
 
-    vec3 albedo = texture(rockDiffuse, tiling).rgb * rockWeight
-        + texture(grassDiffuse, tiling).rgb * grassWeight
-        + texture(snowDiffuse, tiling).rgb * snowWeight;
-    vec3 detail = texture(rockNormal, tiling).xyz * rockWeight
-        + texture(grassNormal, tiling).xyz * grassWeight
-        + texture(snowNormal, tiling).xyz * snowWeight;
-    detail = detail * 2.0 - 1.0;
-    vec3 t = normalize(vec3(1.0, 0.0, 0.0) - n * n.x);
-    vec3 b = cross(t, n);
-    vec3 shadingNormal = normalize(mat3(t, b, n) * vec3(detail.x, detail.y, max(detail.z, 0.2)));
+    float rockLevel = floor(textureQueryLod(rockDiffuse, tiling).y + 0.5);
+    float grassLevel = floor(textureQueryLod(grassDiffuse, tiling).y + 0.5);
+    float snowLevel = floor(textureQueryLod(snowDiffuse, tiling).y + 0.5);
+    vec3 albedo = textureLod(rockDiffuse, tiling, rockLevel).rgb * rockWeight
+        + textureLod(grassDiffuse, tiling, grassLevel).rgb * grassWeight
+        + textureLod(snowDiffuse, tiling, snowLevel).rgb * snowWeight;
+    vec3 detail = layerNormal(rockNormal, tiling, rockLevel) * rockWeight
+        + layerNormal(grassNormal, tiling, grassLevel) * grassWeight
+        + layerNormal(snowNormal, tiling, snowLevel) * snowWeight;
+
+    // Layer normals are in the tangent frame of the tiling: u along +x, v along +z.
+    vec3 tangent = normalize(vec3(n.y, -n.x, 0.0));
+    vec3 bitangent = normalize(cross(tangent, n));
+    // A missing normal map reads as zero: the ground normal alone then.
+    vec3 shadingNormal = dot(detail, detail) > 1e-4
+        ? normalize(tangent * detail.x + bitangent * detail.y + n * max(detail.z, 0.2))
+        : n;
 
     vec3 toLight = normalize(lightDir);
     float diffuse = max(dot(shadingNormal, toLight), 0.0);
-    float specular = pow(max(dot(shadingNormal, normalize(toLight + normalize(viewPos))), 0.0), 32.0) * 0.1;
-    float visible = sunVisibility(n);
-    vec3 color = albedo * (0.3 + 0.7 * diffuse * visible) + specular * visible;
+    vec3 halfway = normalize(toLight + normalize(viewPos));
+    float specular = pow(max(dot(shadingNormal, halfway), 0.0), 32.0) * 0.15 * snowWeight;
+    float visible = sunVisibility(n, toLight);
+    vec3 color = albedo * (0.3 + 0.7 * diffuse * visible) + vec3(specular * visible);
     fragColor = vec4(color, 1.0);
 }

@@ -1,5 +1,6 @@
 #version 450 core
-// Terrain control points: flat grid positions and heightmap coordinates.
+// Terrain control points: flat grid positions and heightmap coordinates, passed on untouched;
+// the evaluation stage displaces them.
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aTexCoord;
 
