@@ -1,5 +1,6 @@
 #include "animation/Bone.h"
 
+#include "common/Transforms.h"
 #include "model/AssimpConversion.h"
 
 #include <assimp/anim.h>
@@ -63,22 +64,6 @@ glm::mat4 rotationMatrix(const glm::quat& q)
     m[1] = glm::vec4(2.0f * (x * y - w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + w * x), 0.0f);
     m[2] = glm::vec4(2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x * x + y * y), 0.0f);
     m[3] = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
-    return m;
-}
-
-glm::mat4 translationMatrix(const glm::vec3& v)
-{
-    glm::mat4 m(1.0f);
-    m[3] = glm::vec4(v, 1.0f);
-    return m;
-}
-
-glm::mat4 scaleMatrix(const glm::vec3& s)
-{
-    glm::mat4 m(1.0f);
-    m[0][0] = s.x;
-    m[1][1] = s.y;
-    m[2][2] = s.z;
     return m;
 }
 
@@ -168,8 +153,8 @@ glm::quat Bone::sampleRotation(float t) const
 
 void Bone::update(float animationTime)
 {
-    const glm::mat4 translation = keyframes::translationMatrix(samplePosition(animationTime));
+    const glm::mat4 translation = transforms::translation(samplePosition(animationTime));
     const glm::mat4 rotation = keyframes::rotationMatrix(sampleRotation(animationTime));
-    const glm::mat4 scale = keyframes::scaleMatrix(sampleScale(animationTime));
+    const glm::mat4 scale = transforms::scaling(sampleScale(animationTime));
     localTransform = translation * rotation * scale;
 }

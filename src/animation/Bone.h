@@ -85,7 +85,5 @@ glm::quat slerp(const glm::quat& a, glm::quat b, float f);
 glm::quat normalize(const glm::quat& q);
 // Column-major rotation matrix of a unit quaternion.
 glm::mat4 rotationMatrix(const glm::quat& q);
-glm::mat4 translationMatrix(const glm::vec3& v);
-glm::mat4 scaleMatrix(const glm::vec3& s);
 
 } // namespace keyframes

@@ -1,6 +1,7 @@
 #include "gpu/Texture.h"
 
 #include "gpu/TextureFixtures.h"
+#include "gpu/TextureGLHelpers.h"
 #include "support/GLTestEnvironment.h"
 #include "support/TempDir.h"
 
@@ -13,22 +14,6 @@
 namespace {
 
 using gltest::GLTest;
-
-// Loads a texture on unit 0 and returns what it printed.
-std::string loadCapturing(Texture& texture, const std::string& path)
-{
-    glActiveTexture(GL_TEXTURE0);
-    testing::internal::CaptureStdout();
-    texture.load(path.c_str());
-    return testing::internal::GetCapturedStdout();
-}
-
-GLint levelParameter(GLint level, GLenum name)
-{
-    GLint value = -1;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, name, &value);
-    return value;
-}
 
 GLint textureParameter(GLenum name)
 {

@@ -1,6 +1,7 @@
 #include "gpu/Texture.h"
 
 #include "gpu/TextureFixtures.h"
+#include "gpu/TextureGLHelpers.h"
 #include "support/GLTestEnvironment.h"
 #include "support/TempDir.h"
 
@@ -14,21 +15,6 @@
 namespace {
 
 using gltest::GLTest;
-
-std::string loadCapturing(Texture& texture, const std::string& path)
-{
-    glActiveTexture(GL_TEXTURE0);
-    testing::internal::CaptureStdout();
-    texture.load(path.c_str());
-    return testing::internal::GetCapturedStdout();
-}
-
-GLint levelParameter(GLint level, GLenum name)
-{
-    GLint value = -1;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, name, &value);
-    return value;
-}
 
 std::array<GLint, 4> swizzle()
 {
