@@ -40,14 +40,23 @@ run_once() {
   local geometry
   geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
   [ "$geometry" = "800x800" ] || fail "$how: window geometry is '$geometry', expected 800x800"
-  sleep 2
+  # The camera-path report comes right after the scene is set up, just before the frame loop.
+  for _ in $(seq 1200); do
+    grep -q '^Failed to open camera path file: recordedCameraPath.txt$' "$log" && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  sleep 1
   kill -0 "$pid" 2>/dev/null || fail "$how: the viewer ended before it was asked to"
   if [ "$how" = escape ]; then
     press "$window" F3
     press "$window" F12
-    sleep 2
-    local shot
-    shot="$(ls screenshots/*.png 2>/dev/null | head -n 1)"
+    local shot=""
+    for _ in $(seq 200); do
+      shot="$(ls screenshots/*.png 2>/dev/null | head -n 1)"
+      grep -q '^Screenshot saved to ' "$log" && grep -q '^fps: ' "$log" && break
+      sleep 0.1
+    done
     if [ -z "$shot" ]; then
       fail "$how: F12 wrote no screenshot"
     else
