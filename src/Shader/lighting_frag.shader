@@ -70,16 +70,16 @@ vec3 shadingNormal(vec3 n)
     return normalize(mat3(t, b, n) * tangentNormal);
 }
 
-// Fraction of the sun that reaches the fragment: 3 x 3 PCF. The lookup point is pushed one texel
-// out along the surface normal, and the depth bias grows with the slope towards the light, both
-// measured in shadow texels, so flat ground keeps a tight contact shadow and steep faces stay
-// free of acne.
+// Fraction of the sun that reaches the fragment: 3 x 3 PCF over the nearest texels. The lookup
+// point is pushed one texel out along the surface normal, and the depth bias grows with the slope
+// towards the light, both measured in shadow texels, so flat ground keeps a tight contact shadow
+// and steep faces stay free of acne.
 float directionalVisibility(vec3 n, vec3 toSun)
 {
-    float texelsAcross = float(textureSize(shadowMap, 0).x);
+    vec2 texelsAcross = vec2(textureSize(shadowMap, 0));
     // The light's projection tells how wide a texel is in world units and how deep one unit is.
     float worldPerTexel = 2.0 / (length(vec3(lightSpaceMatrix[0][0], lightSpaceMatrix[1][0], lightSpaceMatrix[2][0]))
-        * texelsAcross);
+        * texelsAcross.x);
     float depthPerUnit = 0.5 * length(vec3(lightSpaceMatrix[0][2], lightSpaceMatrix[1][2], lightSpaceMatrix[2][2]));
 
     float cosTheta = clamp(dot(n, toSun), 0.05, 1.0);
@@ -91,18 +91,26 @@ float directionalVisibility(vec3 n, vec3 toSun)
         return 1.0;
     float bias = depthPerUnit * worldPerTexel * (0.5 + 1.5 * slope);
 
-    vec2 texel = vec2(1.0 / texelsAcross);
-    float lit = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y) {
-            float stored = texture(shadowMap, projected.xy + vec2(x, y) * texel).r;
-            lit += projected.z - bias > stored ? 0.0 : 1.0;
-        }
+    // The nine texels around the one under the lookup point (c) come from four gathers instead
+    // of nine fetches, each gather taken on a texel corner so that it returns one 2 x 2 block:
+    // texels c-1..c, then c+1..c+2 on each axis, the c+2 row and column left out. A gather
+    // returns texels (i0, j1), (i1, j1), (i1, j0), (i0, j0), i0 and j0 the lower column and row.
+    vec2 centre = floor(projected.xy * texelsAcross);
+    vec2 lowCorner = centre / texelsAcross;
+    vec2 highCorner = (centre + 2.0) / texelsAcross;
+    vec4 reference = vec4(projected.z - bias);
+    vec4 lowLow = step(reference, textureGather(shadowMap, lowCorner));
+    vec4 highLow = step(reference, textureGather(shadowMap, vec2(highCorner.x, lowCorner.y)));
+    vec4 lowHigh = step(reference, textureGather(shadowMap, vec2(lowCorner.x, highCorner.y)));
+    vec4 highHigh = step(reference, textureGather(shadowMap, highCorner));
+    float lit = dot(lowLow, vec4(1.0)) + dot(highLow, vec4(1.0, 0.0, 0.0, 1.0))
+        + dot(lowHigh, vec4(0.0, 0.0, 1.0, 1.0)) + highHigh.w;
     return lit / 9.0;
 }
 
-// Fraction of the lamp that reaches the fragment. The cube stores distance / farPlane; four taps
-// around the direction soften the edge. The bias is a few cube texels at this distance.
+// Fraction of the lamp that reaches the fragment. The cube stores distance / farPlane; one
+// gather compares the four texels around the direction, which softens the edge for the price
+// of a single cube lookup. The bias is a few cube texels at this distance.
 float pointVisibility(vec3 n)
 {
     vec3 fromLamp = fin.worldPos - pointLight.position;
@@ -115,16 +123,8 @@ float pointVisibility(vec3 n)
     float texelSize = 2.0 * distance / float(textureSize(pointShadowMap, 0).x);
     float bias = texelSize * (1.5 + 2.0 * slope) + 0.01;
 
-    vec3 side = normalize(abs(direction.y) < 0.9 ? cross(direction, vec3(0.0, 1.0, 0.0)) : cross(direction, vec3(1.0, 0.0, 0.0)));
-    vec3 up = cross(side, direction);
-    float spread = 1.5 * texelSize / distance;
-    vec3 taps[4] = vec3[](side + up, side - up, -side + up, -side - up);
-    float lit = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        float stored = texture(pointShadowMap, direction + taps[i] * spread).r * farPlane;
-        lit += distance - bias > stored ? 0.0 : 1.0;
-    }
-    return lit / 4.0;
+    vec4 stored = textureGather(pointShadowMap, direction) * farPlane;
+    return dot(step(vec4(distance - bias), stored), vec4(0.25));
 }
 
 void main()

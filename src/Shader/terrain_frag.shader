@@ -5,9 +5,9 @@
 // Written for software rasterisers too: llvmpipe runs every texture fetch of a shader whatever
 // the branches, and a filtered fetch from a compressed layer costs about 20 ms a frame at
 // 800 x 800. So there are no branches around fetches, the layers are read with one mip level
-// (bilinear at the rounded level of detail, half the price of trilinear), the shadow is read
-// with gathers (four texels for the price of one fetch) and the ground's normal comes from
-// the evaluation stage.
+// (bilinear at the rounded level of detail, half the price of trilinear; the level comes from
+// the derivatives rather than from a query), the shadow is read with gathers (four texels for
+// the price of one fetch) and the ground's normal comes from the evaluation stage.
 in vec3 worldPos;
 in vec2 heightCoord;
 in vec3 vertexNormal;
@@ -56,10 +56,27 @@ float sunVisibility(vec3 n, vec3 toLight)
     return outside ? 1.0 : lit;
 }
 
-// Tangent-space normal of a layer, read at a whole mip level.
+// The level of detail the sampler would choose for a layer here, rounded to a whole level:
+// computed from the screen derivatives rather than queried, which costs llvmpipe a fetch.
+float wholeLevel(sampler2D map, vec2 dx, vec2 dy)
+{
+    vec2 size = vec2(textureSize(map, 0));
+    vec2 alongX = dx * size;
+    vec2 alongY = dy * size;
+    float footprint = max(dot(alongX, alongX), dot(alongY, alongY));
+    return floor(0.5 * log2(max(footprint, 1e-20)) + 0.5);
+}
+
+// Tangent-space normal of a layer: the one texel under uv at a whole mip level, unfiltered.
+// One texel instead of four bilinear ones (each decoded from its compressed block) keeps the
+// three normal layers cheap; at the level chosen a texel is about a pixel wide, and the
+// lighting of the ground smooths what filtering would have.
 vec3 layerNormal(sampler2D map, vec2 uv, float level)
 {
-    return textureLod(map, uv, level).xyz * 2.0 - 1.0;
+    int lod = int(clamp(level, 0.0, float(max(textureQueryLevels(map) - 1, 0))));
+    ivec2 size = textureSize(map, lod);
+    ivec2 texel = ivec2(floor(fract(uv) * vec2(size)));
+    return texelFetch(map, texel, lod).xyz * 2.0 - 1.0;
 }
 
 void main()
@@ -81,9 +98,11 @@ void main()
     snowWeight /= total;
     grassWeight /= total;
 
-    float rockLevel = floor(textureQueryLod(rockDiffuse, tiling).y + 0.5);
-    float grassLevel = floor(textureQueryLod(grassDiffuse, tiling).y + 0.5);
-    float snowLevel = floor(textureQueryLod(snowDiffuse, tiling).y + 0.5);
+    vec2 tilingDx = dFdx(tiling);
+    vec2 tilingDy = dFdy(tiling);
+    float rockLevel = wholeLevel(rockDiffuse, tilingDx, tilingDy);
+    float grassLevel = wholeLevel(grassDiffuse, tilingDx, tilingDy);
+    float snowLevel = wholeLevel(snowDiffuse, tilingDx, tilingDy);
     vec3 albedo = textureLod(rockDiffuse, tiling, rockLevel).rgb * rockWeight
         + textureLod(grassDiffuse, tiling, grassLevel).rgb * grassWeight
         + textureLod(snowDiffuse, tiling, snowLevel).rgb * snowWeight;

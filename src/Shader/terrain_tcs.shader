@@ -17,8 +17,9 @@ uniform float minTessLevel;
 uniform float maxTessLevel;
 
 // Segments across the full screen height that an edge spanning it would get: about one
-// segment per 10 pixels at 800 pixels high.
-const float segmentsPerScreenHeight = 80.0;
+// segment per 20 pixels at 800 pixels high. Finer levels cost llvmpipe more in vertex work and
+// in partly covered pixel blocks than they add to the ground's outline.
+const float segmentsPerScreenHeight = 40.0;
 // Ground heights lie between these (red 0 and red 1 of the heightmap).
 const float lowestGround = -100.0;
 const float highestGround = 0.0;

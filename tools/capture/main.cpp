@@ -1,25 +1,21 @@
 // eldvarra-capture: renders the viewer's scene in a hidden window with a fixed time step,
 // writes frames as PNG and prints timing figures as "name: value" lines.
 #include "CaptureOptions.h"
+#include "CaptureSession.h"
+#include "CaptureWindow.h"
 #include "FrameStatistics.h"
 #include "ProcessStatistics.h"
 
 #include "animation/Animator.h"
-#include "app/InputController.h"
-#include "app/ViewerCamera.h"
-#include "camera/Camera.h"
 #include "gpu/Screenshot.h"
 #include "scene/PassProfiler.h"
 #include "scene/Scene.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,101 +96,59 @@ int main(int argc, char** argv)
         }
     }
 
-    if (!glfwInit()) {
-        std::fprintf(stderr, "no window system (run under Xvfb)\n");
+    CaptureWindow window(options.width, options.height);
+    if (!window.ok()) {
+        std::fprintf(stderr, "%s\n", window.error().c_str());
         return 1;
     }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 5);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(options.width, options.height, "eldvarra-capture", nullptr, nullptr);
-    if (window == nullptr) {
-        std::fprintf(stderr, "cannot create an OpenGL 4.5 core window\n");
-        glfwTerminate();
-        return 1;
-    }
-    glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) {
-        std::fprintf(stderr, "cannot load the OpenGL functions\n");
-        glfwTerminate();
-        return 1;
-    }
-    glGetError();
 
     int status = 0;
     {
-        Camera camera(static_cast<float>(viewerCamera::fieldOfView),
-            viewerCamera::aspectOf(options.width, options.height), viewerCamera::nearPlane, viewerCamera::farPlane);
-        InputController input(&camera);
-        std::unique_ptr<Scene> scene;
-        if (!options.baseline) {
-            scene = std::make_unique<Scene>(&camera);
-            scene->setup();
-            input.scene = scene.get();
-        }
-        pointLightOn = options.pointLight;
-        normalMappingOn = options.normalMapping;
-        if (options.wireframe) {
-            input.wireframe = true;
-            input.port.applyWireframe(true);
-        }
+        const Clock::time_point setupStart = Clock::now();
+        CaptureSession session(options);
+        const double setupSeconds = millisecondsSince(setupStart) / 1000.0;
 
-        // A recorded path plays by its own time stamps on a clock that advances by the fixed step.
-        float sceneClock = 0.0f;
-        if (!options.pathFile.empty() && camera.loadPath(options.pathFile))
-            camera.startPlayback(sceneClock);
-
-        const float step = static_cast<float>(options.step);
         std::vector<double> frameMilliseconds;
         frameMilliseconds.reserve(static_cast<size_t>(options.frames));
         double startupSeconds = 0.0;
         Clock::time_point frameStart = Clock::now();
         for (int frame = 1; frame <= options.frames; ++frame) {
-            if (camera.playing && !camera.updatePlayback(sceneClock))
-                camera.stopPlayback();
-            glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            if (scene)
-                scene->renderFrame(options.width, options.height, step);
+            session.renderFrame();
             if (shouldWrite(options, frame))
                 writeFrame(options, frame);
-            glfwSwapBuffers(window);
-            glfwPollEvents();
+            window.present();
             if (frame == 1)
                 startupSeconds = secondsSinceProcessStart();
             const Clock::time_point now = Clock::now();
             frameMilliseconds.push_back(std::chrono::duration<double, std::milli>(now - frameStart).count());
             frameStart = now;
-            sceneClock += step;
         }
-        // The first frame carries the whole set-up; it is start-up, not a frame time.
+        // The first frame carries the driver's first-use work; it is start-up, not a frame time.
+        const double firstFrameMilliseconds = frameMilliseconds.empty() ? 0.0 : frameMilliseconds.front();
         if (frameMilliseconds.size() > 1)
             frameMilliseconds.erase(frameMilliseconds.begin());
 
         printFigure("startup_s", startupSeconds);
+        printFigure("setup_s", setupSeconds);
+        printFigure("first_frame_ms", firstFrameMilliseconds);
         printFigure("frames", options.frames);
         printFigure("frame_ms_median", median(frameMilliseconds));
         printFigure("frame_ms_p95", percentile(frameMilliseconds, 0.95));
         printFigure("frame_ms_mean", mean(frameMilliseconds));
 
-        if (scene && options.profileFrames > 0) {
+        if (session.scene && options.profileFrames > 0) {
             PassProfiler profiler;
             for (int frame = 0; frame < options.profileFrames; ++frame) {
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                scene->renderFrame(options.width, options.height, step, &profiler);
-                glfwSwapBuffers(window);
-                glfwPollEvents();
+                session.renderFrame(&profiler);
+                window.present();
             }
             profiler.printFigures(stdout);
-            printFigure("cpu_ms_frame", ownCpuMillisecondsPerFrame(*scene, camera));
+            printFigure("cpu_ms_frame", ownCpuMillisecondsPerFrame(*session.scene, session.camera));
         }
         printFigure("peak_rss_mb", peakResidentMegabytes());
         std::fflush(stdout);
         if (glGetError() != GL_NO_ERROR)
             status = 3;
     }
-    glfwTerminate();
     return status;
 }

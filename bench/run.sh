@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Frame benchmark: builds the capture tool in Release (build-release/), then renders the town
+# at 800 x 800 from the camera's start and, in the same run, the clear-and-swap baseline of the
+# same machine, alternating the two so that both see the same load. Prints the median of every
+# figure over the runs and the scene's figures as multiples of the baseline's: on a shared,
+# noisy machine the ratios hold better than the raw times.
+#
+#   bench/run.sh [--runs N] [--frames N] [--profile-frames N] [--size WxH] [--no-build]
+#
+# Needs an X display (DISPLAY, e.g. Xvfb on :99); without one it runs itself under xvfb-run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+arguments=("$@")
+
+runs=3
+frames=120
+profile_frames=20
+size=800x800
+build=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs="$2"; shift 2 ;;
+    --frames) frames="$2"; shift 2 ;;
+    --profile-frames) profile_frames="$2"; shift 2 ;;
+    --size) size="$2"; shift 2 ;;
+    --no-build) build=0; shift ;;
+    -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "unknown option: $1" >&2; exit 2 ;;
+  esac
+done
+for value in "$runs" "$frames" "$profile_frames"; do
+  if ! [[ "$value" =~ ^[1-9][0-9]*$ ]]; then
+    echo "runs and frame counts must be positive whole numbers" >&2
+    exit 2
+  fi
+done
+
+if [ -z "${DISPLAY:-}" ]; then
+  if command -v xvfb-run >/dev/null; then
+    exec xvfb-run -a "$0" "${arguments[@]}"
+  fi
+  echo "no X display: set DISPLAY or install xvfb" >&2
+  exit 1
+fi
+
+if [ "$build" = 1 ]; then
+  cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DELDVARRA_TESTS=OFF >/dev/null
+  cmake --build build-release -j2 --target eldvarra-capture assetgen_pack >/dev/null
+fi
+capture=build-release/tools/capture/eldvarra-capture
+if [ ! -x "$capture" ]; then
+  echo "no capture tool at $capture (run without --no-build)" >&2
+  exit 1
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# Keeps only the "name: value" figure lines of one run.
+figures() { grep -E '^[a-z_0-9]+: [-0-9.]+$' || true; }
+
+for run in $(seq "$runs"); do
+  "$capture" --size "$size" --frames "$frames" --profile-frames 0 --baseline 2>/dev/null | figures >"$work/baseline.$run"
+  "$capture" --size "$size" --frames "$frames" --profile-frames "$profile_frames" 2>/dev/null | figures >"$work/scene.$run"
+  if [ ! -s "$work/scene.$run" ] || [ ! -s "$work/baseline.$run" ]; then
+    echo "the capture tool printed no figures (run $run)" >&2
+    exit 1
+  fi
+done
+
+# Median of each figure over the runs, in the order the tool prints them.
+medians() {
+  awk -F': ' '
+    { if (!($1 in n)) order[++count] = $1; values[$1, ++n[$1]] = $2 }
+    END {
+      for (i = 1; i <= count; ++i) {
+        name = order[i]; m = n[name]
+        for (a = 1; a <= m; ++a) sorted[a] = values[name, a]
+        for (a = 2; a <= m; ++a) { v = sorted[a]; b = a - 1
+          while (b >= 1 && sorted[b] + 0 > v + 0) { sorted[b + 1] = sorted[b]; --b }
+          sorted[b + 1] = v }
+        median = (m % 2) ? sorted[(m + 1) / 2] : (sorted[m / 2] + sorted[m / 2 + 1]) / 2
+        printf "%s: %.3f\n", name, median
+      }
+    }' "$@"
+}
+medians "$work"/scene.* >"$work/scene"
+medians "$work"/baseline.* >"$work/baseline"
+
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+echo "renderer: $(glxinfo -B 2>/dev/null | grep -m1 'OpenGL renderer' | cut -d: -f2 | sed 's/^ //' || true)"
+echo "size: $size, frames per run: $frames, runs: $runs (medians over the runs)"
+echo
+echo "# scene"
+cat "$work/scene"
+echo
+echo "# baseline (clear and swap)"
+cat "$work/baseline"
+echo
+echo "# scene / baseline"
+awk -F': ' '
+  FNR == NR { base[$1] = $2; next }
+  ($1 in base) && $1 != "frames" && base[$1] + 0 > 0 { printf "ratio_%s: %.2f\n", $1, $2 / base[$1] }
+  /^ms_/ && base["frame_ms_median"] + 0 > 0 { printf "ratio_%s: %.2f\n", $1, $2 / base["frame_ms_median"] }
+' "$work/baseline" "$work/scene"

@@ -1,0 +1,84 @@
+#include "CaptureSession.h"
+
+#include "app/ViewerCamera.h"
+#include "gpu/Screenshot.h"
+#include "scene/PassProfiler.h"
+#include "scene/Scene.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+
+CaptureSession::CaptureSession(const CaptureOptions& options)
+    : camera(static_cast<float>(viewerCamera::fieldOfView), viewerCamera::aspectOf(options.width, options.height),
+        viewerCamera::nearPlane, viewerCamera::farPlane)
+    , input(&camera)
+    , settings(options)
+{
+    if (!settings.baseline) {
+        scene = std::make_unique<Scene>(&camera);
+        scene->setup();
+        input.scene = scene.get();
+    }
+    setPointLight(settings.pointLight);
+    setNormalMapping(settings.normalMapping);
+    if (settings.wireframe)
+        setWireframe(true);
+    // A recorded path plays by its own time stamps on the scene clock.
+    if (!settings.pathFile.empty() && camera.loadPath(settings.pathFile))
+        camera.startPlayback(sceneClock);
+}
+
+CaptureSession::~CaptureSession() = default;
+
+void CaptureSession::renderFrame(PassProfiler* profiler)
+{
+    renderFrame(static_cast<float>(settings.step), profiler);
+}
+
+void CaptureSession::renderFrame(float deltaTime, PassProfiler* profiler)
+{
+    if (camera.playing && !camera.updatePlayback(sceneClock))
+        camera.stopPlayback();
+    glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (scene)
+        scene->renderFrame(settings.width, settings.height, deltaTime, profiler);
+    sceneClock += deltaTime;
+}
+
+RgbImage CaptureSession::readImage() const
+{
+    RgbImage image;
+    image.width = settings.width;
+    image.height = settings.height;
+    image.pixels = readFramebufferRgb(settings.width, settings.height);
+    return image;
+}
+
+std::vector<float> CaptureSession::readDepth() const
+{
+    const int w = settings.width;
+    const int h = settings.height;
+    std::vector<float> bottomUp(static_cast<size_t>(w) * static_cast<size_t>(h));
+    GLint previousAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, bottomUp.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
+    std::vector<float> topDown(bottomUp.size());
+    for (int row = 0; row < h; ++row)
+        std::copy_n(bottomUp.begin() + static_cast<long>(row) * w, w,
+            topDown.begin() + static_cast<long>(h - 1 - row) * w);
+    return topDown;
+}
+
+void CaptureSession::setWireframe(bool on)
+{
+    input.wireframe = on;
+    input.port.applyWireframe(on);
+}
+
+void CaptureSession::setPointLight(bool on) { pointLightOn = on; }
+
+void CaptureSession::setNormalMapping(bool on) { normalMappingOn = on; }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "CaptureOptions.h"
+#include "ImageCompare.h"
+
+#include "app/InputController.h"
+#include "camera/Camera.h"
+
+#include <memory>
+#include <vector>
+
+class PassProfiler;
+class Scene;
+
+// The capture tool's frame loop without a window of its own: the viewer's camera, input
+// controller and scene, drawn at a fixed time step so that animation is deterministic.
+// Needs a current OpenGL 4.5 core context whose default framebuffer is at least the options'
+// size; the tool opens one (CaptureWindow), the visual tests use their test context.
+class CaptureSession {
+public:
+    explicit CaptureSession(const CaptureOptions& options);
+    ~CaptureSession();
+    CaptureSession(const CaptureSession&) = delete;
+    CaptureSession& operator=(const CaptureSession&) = delete;
+
+    // One frame with the options' step: the recorded path (if any) moves the camera, the window
+    // is cleared and the scene drawn; the scene clock then advances by the step.
+    void renderFrame(PassProfiler* profiler = nullptr);
+    // The same with another animation step (0 keeps every pose where it is).
+    void renderFrame(float deltaTime, PassProfiler* profiler = nullptr);
+
+    // The drawn frame (RGB rows, top row first) and its depth values in the same order.
+    RgbImage readImage() const;
+    std::vector<float> readDepth() const;
+
+    // The render switches of the viewer's keys.
+    void setWireframe(bool on);
+    void setPointLight(bool on);
+    void setNormalMapping(bool on);
+
+    int width() const { return settings.width; }
+    int height() const { return settings.height; }
+    // Seconds of scene time drawn so far.
+    float clock() const { return sceneClock; }
+
+    Camera camera;
+    InputController input;
+    std::unique_ptr<Scene> scene; // none in baseline mode: frames are clear and swap only
+
+private:
+    CaptureOptions settings;
+    float sceneClock = 0.0f;
+};
