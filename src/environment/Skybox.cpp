@@ -3,6 +3,7 @@
 #include "common/Console.h"
 #include "environment/SkyboxGeometry.h"
 #include "gpu/Bindings.h"
+#include "gpu/ImageDecoding.h"
 #include "gpu/Shader.h"
 
 #include <GL/glew.h>
@@ -30,7 +31,7 @@ void Skybox::setup(const std::string& directory)
         int height = 0;
         int fileChannels = 0;
         // Always four channels: the upload reads RGBA rows, whatever the file holds.
-        unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &fileChannels, 4);
+        unsigned char* pixels = decodeImageFile(path, &width, &height, &fileChannels, 4);
         if (pixels == nullptr) {
             outLine("Cubemap texture failed to load at path: ", path);
             continue;

@@ -2,6 +2,7 @@
 
 #include "common/Console.h"
 #include "gpu/DdsFile.h"
+#include "gpu/ImageDecoding.h"
 #include "gpu/PixelValue.h"
 
 #include <GL/glew.h>
@@ -77,7 +78,7 @@ void Texture::load(const char* path)
 
 void Texture::loadImage(const char* path)
 {
-    unsigned char* pixels = stbi_load(path, &width, &height, &channels, 0);
+    unsigned char* pixels = decodeImageFile(path, &width, &height, &channels, 0);
     if (pixels == nullptr) {
         outLine("Failed to load texture: ", path);
         return;

@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-fuzz/ and runs each for a bounded time with a seed corpus made from the generated asset
+# pack and the small files under fuzz/seeds/. Prints the inputs executed per target; fails when
+# a target crashes, leaks, hangs or reports undefined behaviour (the input is kept under
+# build-fuzz/artifacts/<target>/).
+#
+#   scripts/fuzz.sh [--seconds N] [--jobs N] [target...]
+#
+# --seconds  time per target (default 60, or FUZZ_SECONDS)
+# --jobs     targets fuzzed at the same time (default: the number of cores)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+
+seconds="${FUZZ_SECONDS:-60}"
+jobs="$(nproc)"
+targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seconds) seconds="$2"; shift 2 ;;
+    --jobs) jobs="$2"; shift 2 ;;
+    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    *) targets+=("$1"); shift ;;
+  esac
+done
+all_targets=(fuzz_dds fuzz_image fuzz_settings fuzz_camera_path fuzz_model_obj fuzz_model_dae)
+[ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
+
+build=build-fuzz
+start_time=$SECONDS
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DELDVARRA_FUZZ=ON -DELDVARRA_SANITIZE=ON -DELDVARRA_TESTS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+build_seconds=$((SECONDS - start_time))
+
+# The generated pack: the one in assets/ when a build has written it, else a fresh one.
+pack="$root/assets"
+if [ ! -f "$pack/hm2.png" ]; then
+  cmake --build "$build" -j"$(nproc)" --target assetgen
+  pack="$root/$build/pack"
+  "$build/tools/assetgen/assetgen" "$pack" >/dev/null
+fi
+
+seeds="$build/seeds"
+rm -rf "$seeds"
+mkdir -p "$seeds"/{fuzz_dds,fuzz_image,fuzz_settings,fuzz_camera_path,fuzz_model_obj,fuzz_model_dae}
+
+# Little-endian 32-bit words as raw bytes.
+le32() { local v; for v in "$@"; do printf "\\x$(printf %02x $((v & 255)))\\x$(printf %02x $(((v >> 8) & 255)))\\x$(printf %02x $(((v >> 16) & 255)))\\x$(printf %02x $(((v >> 24) & 255)))"; done; }
+# A DDS header (124 bytes after the magic) for width x height, a level count and a FourCC.
+dds_header() {
+  local width="$1" height="$2" levels="$3" fourcc="$4"
+  printf 'DDS '
+  le32 124 0x000A1007 "$height" "$width" 0 0 "$levels"
+  le32 0 0 0 0 0 0 0 0 0 0 0
+  le32 32 4
+  printf '%s' "$fourcc"
+  le32 0 0 0 0 0
+  le32 0x401008 0 0 0 0
+}
+# Header plus a data part of the given size, filled with a repeating pattern.
+dds_file() { { dds_header "$1" "$2" "$3" "$4"; head -c "$5" /dev/zero | tr '\0' '\125'; } > "$6"; }
+dds_file 4 4 1 DXT1 8 "$seeds/fuzz_dds/dxt1_4x4.dds"
+dds_file 8 8 4 DXT5 96 "$seeds/fuzz_dds/dxt5_8x8_mips.dds"
+dds_file 256 64 9 DXT5 4096 "$seeds/fuzz_dds/dxt5_256x64_cut.dds"
+dds_file 5 3 0 DXT3 32 "$seeds/fuzz_dds/dxt3_5x3_nocount.dds"
+dds_file 16 16 5 DX10 64 "$seeds/fuzz_dds/dx10.dds"
+dds_file 4 4 1 DXT1 8 "$seeds/fuzz_dds/short_header.dds"
+truncate -s 100 "$seeds/fuzz_dds/short_header.dds"
+# Pack files keep their header and the start of their chain.
+for file in "$pack"/textures/*/*.dds; do
+  cut="$seeds/fuzz_dds/pack_$(basename "$(dirname "$file")")_$(basename "$file")"
+  cp "$file" "$cut"
+  truncate -s 2048 "$cut"
+done
+
+# Pack images shrunk to a few pixels in every channel layout the loaders meet.
+image_index=0
+for file in "$pack/hm2.png" "$pack"/textures/sky/top.png "$pack"/models/well/textures/stone_diffuse.jpg \
+            "$pack"/models/backpack/textures/leather_normal.png; do
+  [ -f "$file" ] || continue
+  image_index=$((image_index + 1))
+  convert "$file" -resize 6x5! -type Grayscale "$seeds/fuzz_image/pack${image_index}_grey.png"
+  convert "$file" -resize 5x3! -alpha on -channel A -evaluate set 50% +channel -type GrayscaleAlpha "$seeds/fuzz_image/pack${image_index}_grey_alpha.png"
+  convert "$file" -resize 7x4! -type TrueColor "$seeds/fuzz_image/pack${image_index}_rgb.png"
+  convert "$file" -resize 3x3! -alpha on -type TrueColorAlpha "$seeds/fuzz_image/pack${image_index}_rgba.png"
+  convert "$file" -resize 9x9! -quality 80 "$seeds/fuzz_image/pack${image_index}.jpg"
+  convert "$file" -resize 8x8! -interlace Plane "$seeds/fuzz_image/pack${image_index}_progressive.jpg"
+done
+
+cp "$pack/settings.ini" "$seeds/fuzz_settings/pack_settings.ini" 2>/dev/null || cp assets/settings.ini "$seeds/fuzz_settings/"
+cp fuzz/seeds/settings/* "$seeds/fuzz_settings/"
+cp fuzz/seeds/camera_path/* "$seeds/fuzz_camera_path/"
+cp fuzz/seeds/model_obj/*.obj "$seeds/fuzz_model_obj/"
+for file in "$pack"/models/*/*.obj; do cp "$file" "$seeds/fuzz_model_obj/pack_$(basename "$file")"; done
+cp fuzz/seeds/model_dae/*.dae "$seeds/fuzz_model_dae/"
+# The smallest pack file, the tower (the buildings, characters and clips are far larger and
+# would make every input slow).
+for file in "$pack/models/Medieval tower/Medieval tower_High/Medieval tower_mid.dae"; do
+  if [ -f "$file" ]; then cp "$file" "$seeds/fuzz_model_dae/pack_$(basename "$file" | tr ' ' _)"; fi
+done
+
+# Model files name their material libraries relative to the working directory of the run.
+workdir="$build/workdir"
+rm -rf "$workdir"
+mkdir -p "$workdir"
+cp fuzz/seeds/model_obj/*.mtl "$workdir/"
+for file in "$pack"/models/*/*.mtl; do cp "$file" "$workdir/"; done
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+
+logs="$build/logs"
+rm -rf "$logs"
+mkdir -p "$logs"
+# Assimp is a Debian library without our instrumentation. The model targets keep fuzzing past
+# a crash, hang or memory exhaustion and sort each kept input afterwards: a fault whose stack
+# reaches our code (or breaks one of its promises) fails the run; one that lies wholly inside
+# libassimp is listed as a third-party fault with its input.
+is_model_target() { [[ "$1" == fuzz_model_* ]]; }
+
+run_target() {
+  local target="$1"
+  local corpus="$root/$build/corpus/$target" artifacts="$root/$build/artifacts/$target"
+  rm -rf "$artifacts"
+  mkdir -p "$corpus" "$artifacts"
+  local mode=() environment=()
+  if is_model_target "$target"; then
+    mode=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
+    environment=(LSAN_OPTIONS="suppressions=$root/fuzz/lsan-assimp.supp:print_suppressions=0")
+  fi
+  (cd "$workdir" && env "${environment[@]}" "$root/$build/fuzz/$target" -max_total_time="$seconds" -timeout=20 \
+      -rss_limit_mb=2048 -print_final_stats=1 "${mode[@]}" -artifact_prefix="$artifacts/" "$corpus" "$root/$seeds/$target") \
+    >"$logs/$target.log" 2>&1
+}
+
+# "ours" or "assimp" for one kept input of a model target.
+classify() {
+  local target="$1" input="$2" report
+  report="$(cd "$workdir" && env LSAN_OPTIONS="suppressions=$root/fuzz/lsan-assimp.supp:print_suppressions=0" \
+      timeout 60 "$root/$build/fuzz/$target" -timeout=20 -rss_limit_mb=2048 "$input" 2>&1 || true)"
+  # Frames before the fuzzer's entry point: where the fault happened.
+  local frames
+  frames="$(printf '%s\n' "$report" | sed -n '/^ *#[0-9]/p' | sed '/LLVMFuzzerTestOneInput/,$d')"
+  if printf '%s\n' "$report" | grep -q "broken promise" || printf '%s\n' "$frames" | grep -qF "$root/src/"; then
+    echo ours
+  elif printf '%s\n' "$frames" | grep -q "libassimp.so" || ! printf '%s\n' "$report" | grep -qE "ERROR: |runtime error"; then
+    echo assimp
+  else
+    echo ours
+  fi
+}
+
+fuzz_start=$SECONDS
+pids=()
+names=()
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 1; done
+  run_target "$target" &
+  pids+=($!)
+  names+=("$target")
+done
+
+failed=0
+third_party=0
+for i in "${!pids[@]}"; do
+  target="${names[$i]}"
+  status=0
+  wait "${pids[$i]}" || status=$?
+  executed="$(sed -n 's/^stat::number_of_executed_units: *//p' "$logs/$target.log" | tail -n 1)"
+  # Fork mode reports the running total on its progress lines instead.
+  [ -n "$executed" ] || executed="$(sed -n 's/^#\([0-9][0-9]*\): cov.*/\1/p' "$logs/$target.log" | tail -n 1)"
+  ours=()
+  if is_model_target "$target"; then
+    for input in "$build/artifacts/$target"/*; do
+      [ -f "$input" ] || continue
+      if [ "$(classify "$target" "$root/$input")" = ours ]; then
+        ours+=("$input")
+      else
+        third_party=$((third_party + 1))
+        echo "  third-party (libassimp) fault kept: $input"
+      fi
+    done
+    [ ${#ours[@]} -eq 0 ] && status=0
+  else
+    for input in "$build/artifacts/$target"/*; do [ -f "$input" ] && ours+=("$input"); done
+  fi
+  if [ "$status" -ne 0 ] || [ ${#ours[@]} -gt 0 ]; then
+    failed=1
+    echo "FAIL $target: status $status, inputs executed ${executed:-?}, faults: ${ours[*]:-see log}"
+    grep -E "ERROR: |runtime error|broken promise|SUMMARY" "$logs/$target.log" | head -n 10 || true
+    echo "  log: $logs/$target.log"
+  else
+    echo "$target: inputs executed: ${executed:-?} in ${seconds}s, corpus $(ls "$build/corpus/$target" | wc -l) files"
+  fi
+done
+[ "$third_party" -eq 0 ] || echo "third-party faults inside libassimp: $third_party (inputs under $build/artifacts/)"
+echo "fuzz build: ${build_seconds}s, fuzzing: $((SECONDS - fuzz_start))s, total: $((SECONDS - start_time))s"
+exit "$failed"

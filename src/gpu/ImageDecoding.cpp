@@ -1,0 +1,21 @@
+#include "gpu/ImageDecoding.h"
+
+#include "gpu/JpegHuffmanCheck.h"
+
+#include <stb_image.h>
+
+#include <climits>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+unsigned char* decodeImageFile(const std::string& path, int* width, int* height, int* channels, int desiredChannels)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return nullptr;
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX) || !jpegHuffmanTablesFit(bytes.data(), bytes.size()))
+        return nullptr;
+    return stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), width, height, channels, desiredChannels);
+}

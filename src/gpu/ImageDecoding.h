@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+
+// Decodes an image file into 8-bit pixels with stb_image (desiredChannels 0 keeps the file's
+// own count), after refusing the JPEG files that would make the decoder write out of bounds.
+// Returns null when the file cannot be read or decoded; free the pixels with stbi_image_free.
+unsigned char* decodeImageFile(const std::string& path, int* width, int* height, int* channels, int desiredChannels);
