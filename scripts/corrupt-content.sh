@@ -59,8 +59,8 @@ trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 cp -a assets "$work/pristine"
 chmod -R a-w "$work/pristine"
 
-# Lines the loaders may print: their progress reports, the failure lines they are specified to
-# print, and the few lines this program adds for damage the specification leaves open.
+# Lines the loaders may print: their progress reports, their failure lines, and the few lines
+# this program adds for damaged files (short or oversized DDS files and the like).
 allowed_patterns=(
   '^[a-z_0-9]+: -?[0-9.]+$'
   '^Loaded texture from: .* size: [0-9]+x[0-9]+ with [1-4] channels$'
