@@ -1,8 +1,9 @@
 #include "scene/PassProfiler.h"
 
+#include "common/FrameStatistics.h"
+
 #include <GL/glew.h>
 
-#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -12,15 +13,6 @@ const char* const passNames[passCount] = {"dir_shadow", "point_shadow", "lit", "
 double nowMilliseconds()
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double medianOf(std::vector<double> samples)
-{
-    if (samples.empty())
-        return 0.0;
-    const size_t middle = (samples.size() - 1) / 2;
-    std::nth_element(samples.begin(), samples.begin() + static_cast<long>(middle), samples.end());
-    return samples[middle];
 }
 
 } // namespace
@@ -50,9 +42,9 @@ void PassProfiler::end(Pass pass)
     querySamples[index].push_back(static_cast<double>(nanoseconds) / 1.0e6);
 }
 
-double PassProfiler::wallMilliseconds(Pass pass) const { return medianOf(wallSamples[static_cast<int>(pass)]); }
+double PassProfiler::wallMilliseconds(Pass pass) const { return median(wallSamples[static_cast<int>(pass)]); }
 
-double PassProfiler::queryMilliseconds(Pass pass) const { return medianOf(querySamples[static_cast<int>(pass)]); }
+double PassProfiler::queryMilliseconds(Pass pass) const { return median(querySamples[static_cast<int>(pass)]); }
 
 void PassProfiler::printFigures(std::FILE* out) const
 {

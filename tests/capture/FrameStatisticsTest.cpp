@@ -1,4 +1,4 @@
-#include "FrameStatistics.h"
+#include "common/FrameStatistics.h"
 
 #include <gtest/gtest.h>
 

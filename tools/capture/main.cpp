@@ -3,7 +3,7 @@
 #include "CaptureOptions.h"
 #include "CaptureSession.h"
 #include "CaptureWindow.h"
-#include "FrameStatistics.h"
+#include "common/FrameStatistics.h"
 #include "ProcessStatistics.h"
 
 #include "animation/Animator.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-// Order statistics of frame times (milliseconds): nearest-rank percentiles, 0 for no samples.
+// Order statistics of timings (milliseconds): nearest-rank percentiles, 0 for no samples.
 double percentile(std::vector<double> samples, double fraction);
 double median(const std::vector<double>& samples);
 double mean(const std::vector<double>& samples);
