@@ -150,9 +150,11 @@ bool Camera::updatePlayback(float now)
 
 void Camera::applyPose(const glm::vec3& eye, float yawDegrees, float pitchDegrees, float fovDegrees)
 {
+    // A hand-edited path may look straight up or down, or zoom past what the wheel allows; the
+    // pose keeps to the limits of interactive control so the view never degenerates.
     position = eye;
     yaw = yawDegrees;
-    pitch = pitchDegrees;
-    fov = transforms::toRadians(fovDegrees);
+    pitch = std::min(std::max(pitchDegrees, -89.0f), 89.0f);
+    fov = transforms::toRadians(std::min(std::max(fovDegrees, 1.0f), 90.0f));
     updateCameraVectors();
 }

@@ -25,13 +25,15 @@ void Skybox::setup(const std::string& directory)
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
+    GLint maxFaceSize = 0;
+    glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &maxFaceSize);
     for (std::size_t i = 0; i < sky::faceFiles.size(); ++i) {
         const std::string path = directory + sky::faceFiles[i];
         int width = 0;
         int height = 0;
         int fileChannels = 0;
         // Always four channels: the upload reads RGBA rows, whatever the file holds.
-        unsigned char* pixels = decodeImageFile(path, &width, &height, &fileChannels, 4);
+        unsigned char* pixels = decodeImageFile(path, &width, &height, &fileChannels, 4, maxFaceSize);
         if (pixels == nullptr) {
             outLine("Cubemap texture failed to load at path: ", path);
             continue;

@@ -9,7 +9,8 @@
 #include <iterator>
 #include <vector>
 
-unsigned char* decodeImageFile(const std::string& path, int* width, int* height, int* channels, int desiredChannels)
+unsigned char* decodeImageFile(const std::string& path, int* width, int* height, int* channels, int desiredChannels,
+    int maxDimension)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
@@ -17,5 +18,12 @@ unsigned char* decodeImageFile(const std::string& path, int* width, int* height,
     const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX) || !jpegHuffmanTablesFit(bytes.data(), bytes.size()))
         return nullptr;
-    return stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), width, height, channels, desiredChannels);
+    const int size = static_cast<int>(bytes.size());
+    int declaredWidth = 0;
+    int declaredHeight = 0;
+    int declaredChannels = 0;
+    if (!stbi_info_from_memory(bytes.data(), size, &declaredWidth, &declaredHeight, &declaredChannels) ||
+        declaredWidth > maxDimension || declaredHeight > maxDimension)
+        return nullptr;
+    return stbi_load_from_memory(bytes.data(), size, width, height, channels, desiredChannels);
 }

@@ -2,9 +2,6 @@
 
 #include <GL/glew.h>
 
-// Kept private to this file so other users of stb_image_write may link beside it.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include <cstring>

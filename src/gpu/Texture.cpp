@@ -78,7 +78,9 @@ void Texture::load(const char* path)
 
 void Texture::loadImage(const char* path)
 {
-    unsigned char* pixels = decodeImageFile(path, &width, &height, &channels, 0);
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    unsigned char* pixels = decodeImageFile(path, &width, &height, &channels, 0, maxSize);
     if (pixels == nullptr) {
         outLine("Failed to load texture: ", path);
         return;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -28,6 +29,11 @@ TEST(DeterminismTest, SecondRunWritesIdenticalBytesForEveryFile)
         ASSERT_FALSE(a.empty()) << f;
         EXPECT_TRUE(a == bytesOf(second.file(f))) << f << " differs between runs";
     }
+    // Every file was renamed into place: nothing but the listed files is left behind.
+    std::size_t written = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(second.path()))
+        if (entry.is_regular_file()) ++written;
+    EXPECT_EQ(written, files.size());
 }
 
 } // namespace

@@ -1,15 +1,20 @@
 #include "DdsWriter.h"
 #include "ExportOptions.h"
+#include "FileOutput.h"
 #include "Heightmap.h"
 #include "Humanoid.h"
 #include "MeshBuilder.h"
 #include "Noise.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -181,6 +186,25 @@ TEST(ExportTest, NumbersUseAPointAndZUpTurnsBack)
     EXPECT_EQ(glm::vec3(stored.x, stored.z, -stored.y) * 2.0f, glm::vec3(1, 4, 6));
     o.flipV = true;
     EXPECT_FLOAT_EQ(exportUv(glm::vec2(0.25f, 0.125f), o).y, 0.875f);
+}
+
+TEST(FileOutputTest, ReplacesAWholeFileOrLeavesNothingBehind)
+{
+    TempDir dir;
+    const std::string path = dir.write("a.txt", "the previous, longer content");
+    ASSERT_TRUE(writeWholeFile(path, "new", 3));
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), "new");
+    EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+
+    const std::string unreachable = dir.file("missing-folder/b.txt");
+    EXPECT_FALSE(writeWholeFile(unreachable, "x", 1));
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
 }
 
 } // namespace

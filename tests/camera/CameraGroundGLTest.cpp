@@ -5,7 +5,6 @@
 #include "support/GLTestEnvironment.h"
 #include "support/TempDir.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include <gtest/gtest.h>

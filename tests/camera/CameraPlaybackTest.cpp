@@ -156,6 +156,32 @@ TEST(CameraPlayback, EqualTimeStampsGiveNoNaN)
     EXPECT_NEAR(camera.position.x, 7.0f, 1e-4f);
 }
 
+TEST(CameraPlayback, HandEditedPosesBeyondTheControlLimitsAreHeldAtThem)
+{
+    // Straight up or down would leave the camera without a right vector (a NaN view); a field
+    // of view of 0 or 180 degrees would give an infinite projection.
+    struct Case { float pitch, fov, expectedPitch, expectedFov; };
+    const Case cases[] = {{90.0f, 60.0f, 89.0f, 60.0f}, {-90.0f, 60.0f, -89.0f, 60.0f},
+        {10.0f, 0.0f, 10.0f, 1.0f}, {10.0f, 180.0f, 10.0f, 90.0f}};
+    for (const Case& c : cases) {
+        Camera camera = makeCamera();
+        camera.poses = {pose(0.0f, {1, 2, 3}, 45, c.pitch, c.fov), pose(1.0f, {1, 2, 3}, 45, c.pitch, c.fov)};
+        camera.startPlayback(0.0f);
+        for (float now : {0.5f, 2.0f}) {
+            camera.updatePlayback(now);
+            SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << ", fov " << c.fov << ", t " << now);
+            expectPose(camera, {1, 2, 3}, 45, c.expectedPitch, c.expectedFov);
+            const glm::mat4 view = camera.getViewMatrix();
+            const glm::mat4 projection = camera.getProjectionMatrix();
+            for (int column = 0; column < 4; ++column)
+                for (int row = 0; row < 4; ++row) {
+                    EXPECT_TRUE(std::isfinite(view[column][row]));
+                    EXPECT_TRUE(std::isfinite(projection[column][row]));
+                }
+        }
+    }
+}
+
 TEST(CameraPlayback, ClockRunningBackwardsStaysOnThePath)
 {
     Camera camera = makeCamera();

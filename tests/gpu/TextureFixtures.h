@@ -1,10 +1,7 @@
 #pragma once
 
 // Fixture files for the texture, terrain and sky tests, written by the tests themselves:
-// PNG and JPEG images (stb_image_write, compiled privately into each test file) and DDS
-// files built byte by byte.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
+// PNG and JPEG images (stb_image_write) and DDS files built byte by byte.
 #include <stb_image_write.h>
 
 #include <cstdint>

@@ -89,6 +89,20 @@ TEST_F(GLTest, AJpegUploadsAsRgb)
     EXPECT_EQ(static_cast<GLenum>(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT)), static_cast<GLenum>(GL_RGB));
 }
 
+TEST_F(GLTest, AnImageWiderThanTheLargestTextureIsReportedWithoutAnUpload)
+{
+    // The GL would refuse the upload with an error; the loader refuses the file instead.
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    TempDir dir;
+    const std::string path = dir.file("wide.png");
+    ASSERT_TRUE(fixtures::writePng(path, maxSize + 1, 1, 1, fixtures::patternPixels(maxSize + 1, 1, 1)));
+    Texture texture;
+    EXPECT_EQ(loadCapturing(texture, path), "Failed to load texture: " + path + "\n");
+    EXPECT_EQ(texture.data, nullptr);
+    EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), 0);
+}
+
 TEST_F(GLTest, AMissingImageIsReportedAndLeavesAnEmptyTexture)
 {
     TempDir dir;

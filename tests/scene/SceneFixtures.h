@@ -2,8 +2,6 @@
 
 // Content written by the scene tests themselves: a flat or patterned heightmap, a box and a
 // ground plane as Wavefront OBJ files with one-colour textures, and six sky faces.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include "support/TempDir.h"

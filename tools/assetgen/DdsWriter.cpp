@@ -1,12 +1,13 @@
 #include "DdsWriter.h"
 
+#include "FileOutput.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #define STB_DXT_IMPLEMENTATION
 #include <stb_dxt.h>
-#include <fstream>
 
 namespace assetgen {
 
@@ -115,9 +116,7 @@ std::vector<std::uint8_t> encodeDds(const Image& rgba, DxtFormat format, bool no
 bool writeDds(const std::string& path, const Image& rgba, DxtFormat format, bool normalMap)
 {
     const std::vector<std::uint8_t> bytes = encodeDds(rgba, format, normalMap);
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
+    return writeWholeFile(path, bytes.data(), bytes.size());
 }
 
 } // namespace assetgen

@@ -1,9 +1,11 @@
 #include "Image.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "FileOutput.h"
+
 #include <stb_image_write.h>
 
 #include <cmath>
+#include <vector>
 
 namespace assetgen {
 
@@ -28,17 +30,33 @@ void Image::setFloat(int x, int y, float v)
     setFloat(x, y, v, v, v);
 }
 
+namespace {
+
+void appendBytes(void* context, void* data, int size)
+{
+    auto* bytes = static_cast<std::vector<unsigned char>*>(context);
+    const auto* first = static_cast<const unsigned char*>(data);
+    bytes->insert(bytes->end(), first, first + size);
+}
+
+} // namespace
+
 bool writePng(const std::string& path, const Image& image)
 {
     // Level 6 packs nearly as well as the default 8 at a fraction of the time.
     stbi_write_png_compression_level = 6;
-    return stbi_write_png(path.c_str(), image.width, image.height, image.channels, image.pixels.data(),
-                          image.width * image.channels) != 0;
+    std::vector<unsigned char> bytes;
+    return stbi_write_png_to_func(appendBytes, &bytes, image.width, image.height, image.channels,
+                                  image.pixels.data(), image.width * image.channels) != 0 &&
+           writeWholeFile(path, bytes.data(), bytes.size());
 }
 
 bool writeJpg(const std::string& path, const Image& image, int quality)
 {
-    return stbi_write_jpg(path.c_str(), image.width, image.height, image.channels, image.pixels.data(), quality) != 0;
+    std::vector<unsigned char> bytes;
+    return stbi_write_jpg_to_func(appendBytes, &bytes, image.width, image.height, image.channels,
+                                  image.pixels.data(), quality) != 0 &&
+           writeWholeFile(path, bytes.data(), bytes.size());
 }
 
 bool writeImage(const std::string& path, const Image& image)

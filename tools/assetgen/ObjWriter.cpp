@@ -1,6 +1,6 @@
 #include "ObjWriter.h"
 
-#include <fstream>
+#include "FileOutput.h"
 
 namespace assetgen {
 
@@ -54,9 +54,7 @@ std::string mtlText(const std::vector<MaterialDef>& materials)
 
 bool writeTextFile(const std::string& path, const std::string& text)
 {
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-    return static_cast<bool>(file);
+    return writeWholeFile(path, text.data(), text.size());
 }
 
 } // namespace assetgen
