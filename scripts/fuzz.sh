@@ -27,6 +27,7 @@ done
 all_targets=(fuzz_dds fuzz_image fuzz_settings fuzz_camera_path fuzz_model_obj fuzz_model_dae)
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 
+scripts/setup.sh
 build=build-fuzz
 start_time=$SECONDS
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -11,6 +11,7 @@ root="$PWD"
 frames=300
 if [ "${1:-}" = "--frames" ]; then frames="$2"; shift 2; fi
 
+scripts/setup.sh
 build=build-asan
 start_time=$SECONDS
 # Leaks of Mesa and the X libraries are suppressed narrowly (see the file); UB stops the run.
@@ -46,7 +47,7 @@ failed=0
 test_start=$SECONDS
 test_status=0
 with_display "${preload[@]}" ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@" >"$logs/ctest.log" 2>&1 || test_status=$?
-tail -n 3 "$logs/ctest.log"
+grep -E "tests passed" "$logs/ctest.log" || tail -n 3 "$logs/ctest.log"
 test_reports="$(reports "$logs/ctest.log")"
 if [ "$test_status" -ne 0 ] || [ -n "$test_reports" ]; then
   failed=1
