@@ -128,7 +128,9 @@ run_target() {
   mkdir -p "$corpus" "$artifacts"
   local mode=() environment=()
   if is_model_target "$target"; then
-    mode=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
+    # A single block of half a gigabyte is already a runaway count in a file of a few hundred
+    # kilobytes; stopping there keeps such inputs from eating the minute.
+    mode=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -malloc_limit_mb=512)
     environment=(LSAN_OPTIONS="suppressions=$root/fuzz/lsan-assimp.supp:print_suppressions=0")
   fi
   (cd "$workdir" && env "${environment[@]}" "$root/$build/fuzz/$target" -max_total_time="$seconds" -timeout=20 \
@@ -140,7 +142,7 @@ run_target() {
 classify() {
   local target="$1" input="$2" report
   report="$(cd "$workdir" && env LSAN_OPTIONS="suppressions=$root/fuzz/lsan-assimp.supp:print_suppressions=0" \
-      timeout 60 "$root/$build/fuzz/$target" -timeout=20 -rss_limit_mb=2048 "$input" 2>&1 || true)"
+      timeout 60 "$root/$build/fuzz/$target" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=512 "$input" 2>&1 || true)"
   # Frames before the fuzzer's entry point: where the fault happened.
   local frames
   frames="$(printf '%s\n' "$report" | sed -n '/^ *#[0-9]/p' | sed '/LLVMFuzzerTestOneInput/,$d')"
