@@ -1,27 +1,28 @@
 // Feeds arbitrary bytes to stb_image as the texture loader decodes them (the file's own
 // channel count), then reads the kept pixels the way the terrain's height query does.
 #include "FuzzCheck.h"
-#include "gpu/JpegHuffmanCheck.h"
+#include "gpu/ImageDecoding.h"
 #include "gpu/PixelValue.h"
 
 #include <stb_image.h>
 
-#include <climits>
 #include <cstdint>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > static_cast<size_t>(INT_MAX))
+    // The loaders refuse or mend the files that meet known faults of the decoder itself before
+    // decoding (see prepareImageBytes); tests/regression holds the inputs that found them.
+    std::vector<unsigned char> file(data, data + size);
+    if (!prepareImageBytes(file))
         return 0;
-    // A known fault of the decoder itself (see the check); the loaders must refuse such files
-    // before decoding, and tests/regression holds one.
-    if (!jpegHuffmanTablesFit(data, size))
-        return 0;
-    const int length = static_cast<int>(size);
+    data = file.data();
+    const int length = static_cast<int>(file.size());
     int infoWidth = 0, infoHeight = 0, infoChannels = 0;
-    // Images far beyond any texture the GL takes only measure the allocator, not the decoder.
-    if (stbi_info_from_memory(data, length, &infoWidth, &infoHeight, &infoChannels) != 0
-        && static_cast<long long>(infoWidth) * infoHeight > (1LL << 22))
+    // As the loaders do, refuse from the header what has no pixels or cannot be read; images far
+    // beyond any texture the GL takes only measure the allocator, not the decoder.
+    if (stbi_info_from_memory(data, length, &infoWidth, &infoHeight, &infoChannels) == 0 || infoWidth <= 0
+        || infoHeight <= 0 || static_cast<long long>(infoWidth) * infoHeight > (1LL << 22))
         return 0;
 
     int width = 0, height = 0, channels = 0;
@@ -45,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_REQUIRE(pixelValueAt(pixels, width, height, channels, width, 0) == 0.0f);
     FUZZ_REQUIRE(pixelValueAt(pixels, width, height, channels, -1, height - 1) == 0.0f);
     // The upload reads width x channels bytes per row, tightly packed (alignment 1).
-    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels);
-    sum += pixels[bytes - 1];
+    const size_t pixelBytes = static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels);
+    sum += pixels[pixelBytes - 1];
     stbi_image_free(pixels);
 
     // The sky asks for four channels whatever the file holds.

@@ -1,6 +1,7 @@
 #include "gpu/ImageDecoding.h"
 
 #include "gpu/JpegHuffmanCheck.h"
+#include "gpu/PngDataChunks.h"
 
 #include <stb_image.h>
 
@@ -9,21 +10,30 @@
 #include <iterator>
 #include <vector>
 
+bool prepareImageBytes(std::vector<unsigned char>& bytes)
+{
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX) || !jpegHuffmanTablesFit(bytes.data(), bytes.size()))
+        return false;
+    dropEmptyPngDataChunks(bytes);
+    return true;
+}
+
 unsigned char* decodeImageFile(const std::string& path, int* width, int* height, int* channels, int desiredChannels,
     int maxDimension)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return nullptr;
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX) || !jpegHuffmanTablesFit(bytes.data(), bytes.size()))
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!prepareImageBytes(bytes))
         return nullptr;
     const int size = static_cast<int>(bytes.size());
     int declaredWidth = 0;
     int declaredHeight = 0;
     int declaredChannels = 0;
+    // The decoder hands back a pixel buffer for a PNM header without a width or height.
     if (!stbi_info_from_memory(bytes.data(), size, &declaredWidth, &declaredHeight, &declaredChannels) ||
-        declaredWidth > maxDimension || declaredHeight > maxDimension)
+        declaredWidth <= 0 || declaredHeight <= 0 || declaredWidth > maxDimension || declaredHeight > maxDimension)
         return nullptr;
     return stbi_load_from_memory(bytes.data(), size, width, height, channels, desiredChannels);
 }

@@ -1,4 +1,5 @@
 #include "gpu/ImageDecoding.h"
+#include "gpu/PngDataChunks.h"
 
 #include "gpu/TextureFixtures.h"
 #include "support/TempDir.h"
@@ -7,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,5 +45,67 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ImageSizeLimit,
     ::testing::Values(SizeCase {"AtTheLimit", 8, 8, true}, SizeCase {"TooWide", 9, 2, false},
         SizeCase {"TooTall", 2, 9, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<unsigned char> fileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Offset of the first chunk of the given type in a well-formed PNG.
+std::size_t chunkOffset(const std::vector<unsigned char>& png, const std::string& type)
+{
+    std::size_t at = 8;
+    while (at + 12 <= png.size()) {
+        const std::size_t length = (std::size_t {png[at]} << 24) | (std::size_t {png[at + 1]} << 16) |
+            (std::size_t {png[at + 2]} << 8) | png[at + 3];
+        if (std::string(png.begin() + at + 4, png.begin() + at + 8) == type)
+            return at;
+        at += 12 + length;
+    }
+    return png.size();
+}
+
+const std::vector<unsigned char> emptyDataChunk = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+
+TEST(EmptyPngDataChunks, AreDroppedSoTheImageDecodesAsWithoutThem)
+{
+    // The decoder copied zero bytes into a null buffer when such a chunk came first.
+    TempDir dir;
+    const std::string plainPath = dir.file("plain.png");
+    ASSERT_TRUE(fixtures::writePng(plainPath, 5, 3, 3, fixtures::patternPixels(5, 3, 3)));
+    const std::vector<unsigned char> plain = fileBytes(plainPath);
+    std::vector<unsigned char> padded = plain;
+    const std::size_t firstData = chunkOffset(plain, "IDAT");
+    ASSERT_LT(firstData, plain.size());
+    padded.insert(padded.begin() + firstData, emptyDataChunk.begin(), emptyDataChunk.end());
+    const std::size_t end = chunkOffset(padded, "IEND");
+    padded.insert(padded.begin() + end, emptyDataChunk.begin(), emptyDataChunk.end());
+
+    const std::string paddedPath = dir.write("padded.png", std::string(padded.begin(), padded.end()));
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = decodeImageFile(paddedPath, &width, &height, &channels, 0, 64);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(std::vector<unsigned char>(pixels, pixels + 5 * 3 * 3), fixtures::patternPixels(5, 3, 3));
+    stbi_image_free(pixels);
+
+    EXPECT_TRUE(dropEmptyPngDataChunks(padded));
+    EXPECT_EQ(padded, plain);
+    EXPECT_FALSE(dropEmptyPngDataChunks(padded));
+}
+
+TEST(EmptyPngDataChunks, TheWalkStopsWhereTheDecoderWouldFail)
+{
+    // A chunk claiming more bytes than the file holds ends the walk: what follows is not a chunk.
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0x10, 0, 'I', 'D', 'A', 'T'};
+    png.insert(png.end(), emptyDataChunk.begin(), emptyDataChunk.end());
+    const std::vector<unsigned char> before = png;
+    EXPECT_FALSE(dropEmptyPngDataChunks(png));
+    EXPECT_EQ(png, before);
+
+    std::vector<unsigned char> notPng(emptyDataChunk.begin(), emptyDataChunk.end());
+    notPng.insert(notPng.begin(), 8, 0);
+    EXPECT_FALSE(dropEmptyPngDataChunks(notPng));
+}
 
 } // namespace
