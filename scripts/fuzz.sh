@@ -5,21 +5,24 @@
 # a target crashes, leaks, hangs or reports undefined behaviour (the input is kept under
 # build-fuzz/artifacts/<target>/).
 #
-#   scripts/fuzz.sh [--seconds N] [--jobs N] [target...]
+#   scripts/fuzz.sh [--seconds N] [--jobs N] [--seed N] [target...]
 #
 # --seconds  time per target (default 60, or FUZZ_SECONDS)
 # --jobs     targets fuzzed at the same time (default: the number of cores)
+# --seed     libFuzzer's random seed, for a run that can be repeated (default: a new one each run)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 
 seconds="${FUZZ_SECONDS:-60}"
 jobs="$(nproc)"
+seed_option=()
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
+    --seed) seed_option=(-seed="$2"); shift 2 ;;
     -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
     *) targets+=("$1"); shift ;;
   esac
@@ -134,7 +137,7 @@ run_target() {
     environment=(LSAN_OPTIONS="suppressions=$root/fuzz/lsan-assimp.supp:print_suppressions=0")
   fi
   (cd "$workdir" && env "${environment[@]}" "$root/$build/fuzz/$target" -max_total_time="$seconds" -timeout=20 \
-      -rss_limit_mb=2048 -print_final_stats=1 "${mode[@]}" -artifact_prefix="$artifacts/" "$corpus" "$root/$seeds/$target") \
+      -rss_limit_mb=2048 -print_final_stats=1 "${seed_option[@]}" "${mode[@]}" -artifact_prefix="$artifacts/" "$corpus" "$root/$seeds/$target") \
     >"$logs/$target.log" 2>&1
 }
 
