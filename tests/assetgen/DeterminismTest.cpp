@@ -1,20 +1,13 @@
 #include "GeneratedPack.h"
 
 #include "AssetPack.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
-
-std::string bytesOf(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 TEST(DeterminismTest, SecondRunWritesIdenticalBytesForEveryFile)
 {
@@ -25,9 +18,9 @@ TEST(DeterminismTest, SecondRunWritesIdenticalBytesForEveryFile)
     const std::vector<std::string> files = assetgen::AssetPack().files();
     ASSERT_FALSE(files.empty());
     for (const std::string& f : files) {
-        const std::string a = bytesOf(GeneratedPack::instance().file(f));
+        const std::string a = readWholeFile(GeneratedPack::instance().file(f));
         ASSERT_FALSE(a.empty()) << f;
-        EXPECT_TRUE(a == bytesOf(second.file(f))) << f << " differs between runs";
+        EXPECT_TRUE(a == readWholeFile(second.file(f))) << f << " differs between runs";
     }
     // Every file was renamed into place: nothing but the listed files is left behind.
     std::size_t written = 0;

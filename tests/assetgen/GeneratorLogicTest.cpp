@@ -13,8 +13,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -193,8 +191,7 @@ TEST(FileOutputTest, ReplacesAWholeFileOrLeavesNothingBehind)
     TempDir dir;
     const std::string path = dir.write("a.txt", "the previous, longer content");
     ASSERT_TRUE(writeWholeFile(path, "new", 3));
-    std::ifstream file(path, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), "new");
+    EXPECT_EQ(readWholeFile(path), "new");
     EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
 
     const std::string unreachable = dir.file("missing-folder/b.txt");

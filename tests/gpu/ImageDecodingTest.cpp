@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,12 +44,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ImageSizeLimit,
         SizeCase {"TooTall", 2, 9, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-std::vector<unsigned char> fileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<unsigned char>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
 // Offset of the first chunk of the given type in a well-formed PNG.
 std::size_t chunkOffset(const std::vector<unsigned char>& png, const std::string& type)
 {
@@ -74,7 +66,8 @@ TEST(EmptyPngDataChunks, AreDroppedSoTheImageDecodesAsWithoutThem)
     TempDir dir;
     const std::string plainPath = dir.file("plain.png");
     ASSERT_TRUE(fixtures::writePng(plainPath, 5, 3, 3, fixtures::patternPixels(5, 3, 3)));
-    const std::vector<unsigned char> plain = fileBytes(plainPath);
+    const std::string plainFile = readWholeFile(plainPath);
+    const std::vector<unsigned char> plain(plainFile.begin(), plainFile.end());
     std::vector<unsigned char> padded = plain;
     const std::size_t firstData = chunkOffset(plain, "IDAT");
     ASSERT_LT(firstData, plain.size());

@@ -1,6 +1,7 @@
 #include "TempDir.h"
 
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <stdlib.h>
 
@@ -25,4 +26,10 @@ std::string TempDir::write(const std::string& name, const std::string& content) 
     std::ofstream out(target, std::ios::binary);
     out << content;
     return target.string();
+}
+
+std::string readWholeFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }

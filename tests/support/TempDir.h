@@ -21,3 +21,6 @@ public:
 private:
     std::filesystem::path root;
 };
+
+// The whole content of a file as bytes; empty when it cannot be read.
+std::string readWholeFile(const std::string& path);
