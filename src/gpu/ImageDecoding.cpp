@@ -2,6 +2,7 @@
 
 #include "gpu/JpegHuffmanCheck.h"
 #include "gpu/PngDataChunks.h"
+#include "gpu/PnmHeaderCheck.h"
 
 #include <stb_image.h>
 
@@ -12,7 +13,8 @@
 
 bool prepareImageBytes(std::vector<unsigned char>& bytes)
 {
-    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX) || !jpegHuffmanTablesFit(bytes.data(), bytes.size()))
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX) || !jpegHuffmanTablesFit(bytes.data(), bytes.size())
+        || !pnmHeaderNumbersFit(bytes.data(), bytes.size()))
         return false;
     dropEmptyPngDataChunks(bytes);
     return true;

@@ -4,8 +4,9 @@
 #include <vector>
 
 // Readies a whole image file for stb_image: false for the files the decoder must not see (empty,
-// over 2 GB, or JPEGs whose huffman tables would make it write out of bounds); PNG data chunks
-// of length zero, which would make it copy into a null buffer, are dropped.
+// over 2 GB, JPEGs whose huffman tables would make it write out of bounds, or binary PGM/PPM
+// headers whose numbers overflow its int arithmetic); PNG data chunks of length zero, which would
+// make it copy into a null buffer, are dropped.
 bool prepareImageBytes(std::vector<unsigned char>& bytes);
 
 // Decodes an image file into 8-bit pixels with stb_image (desiredChannels 0 keeps the file's

@@ -1,5 +1,6 @@
 #include "gpu/ImageDecoding.h"
 #include "gpu/PngDataChunks.h"
+#include "gpu/PnmHeaderCheck.h"
 
 #include "gpu/TextureFixtures.h"
 #include "support/TempDir.h"
@@ -100,5 +101,38 @@ TEST(EmptyPngDataChunks, TheWalkStopsWhereTheDecoderWouldFail)
     notPng.insert(notPng.begin(), 8, 0);
     EXPECT_FALSE(dropEmptyPngDataChunks(notPng));
 }
+
+} // namespace
+
+namespace {
+
+struct PnmHeaderCase {
+    const char* name;
+    std::string bytes;
+    bool fits;
+};
+
+class PnmHeaderNumbers : public ::testing::TestWithParam<PnmHeaderCase> {};
+
+TEST_P(PnmHeaderNumbers, AreRefusedWhenTheyOverflowTheDecodersInt)
+{
+    const PnmHeaderCase& c = GetParam();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
+    EXPECT_EQ(pnmHeaderNumbersFit(bytes, c.bytes.size()), c.fits);
+    std::vector<unsigned char> file(c.bytes.begin(), c.bytes.end());
+    EXPECT_EQ(prepareImageBytes(file), c.fits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, PnmHeaderNumbers,
+    ::testing::Values(PnmHeaderCase {"SmallPgm", "P5 2 1 255\n\x01\x02", true},
+        PnmHeaderCase {"LargestIntWidth", "P6 2147483647 1 255\n", true},
+        PnmHeaderCase {"WidthOneBeyondInt", "P6 2147483648 1 255\n", false},
+        PnmHeaderCase {"HeightOverflow", "P5 4 99999999999 255\n", false},
+        PnmHeaderCase {"MaxValueOverflowAfterComment", "P5 4 4 # a comment 99999999999\n 99999999999\n", false},
+        PnmHeaderCase {"DigitsInCommentIgnored", "P5 # 99999999999999\n4 4 255\n", true},
+        PnmHeaderCase {"AsciiPpmNotRead", "P3 99999999999 1 255\n", true},
+        PnmHeaderCase {"NotPnm", "PNG 99999999999", true},
+        PnmHeaderCase {"SixtyDigitsRightAfterTheMagic", "P6" + std::string(60, '6') + "\x89\x42", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -42,7 +42,9 @@ INSTANTIATE_TEST_SUITE_P(FuzzFindings, CorruptImageGLTest,
         // chunk: the decoder copied into a null buffer on its way to refusing it.
         CorruptImage {"png_empty_first_data_chunk", "tests/regression/data/png_empty_first_data_chunk.png"},
         // A PGM header without digits for its width: the decoder returned a 0 x 4 "image".
-        CorruptImage {"pgm_without_width", "tests/regression/data/pgm_without_width.pgm"}),
+        CorruptImage {"pgm_without_width", "tests/regression/data/pgm_without_width.pgm"},
+        // A PPM header whose width runs to sixty digits: the decoder's int overflowed reading it.
+        CorruptImage {"pnm_header_overflow", "tests/regression/data/pnm_header_overflow.pnm"}),
     [](const ::testing::TestParamInfo<CorruptImage>& info) { return std::string(info.param.name); });
 
 // A progressive JPEG whose AC scan uses a huffman table that no table segment defines: the
