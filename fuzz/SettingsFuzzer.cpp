@@ -2,18 +2,19 @@
 #include "app/Settings.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/eldvarra-fuzz-settings-" + std::to_string(getpid()) + ".ini";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
+    // The reader takes a path. An in-memory file reached through /proc gives the same path in
+    // every run, so the strings the reader compares do not change with the process id and a run
+    // from a fixed seed repeats.
+    static const int fd = memfd_create("settings", 0);
+    static const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))
         return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
     const Settings settings = readSettings(path);
     // Whatever the file holds, the title is a string and the numbers are ints.
     volatile size_t sink = settings.title.size() + static_cast<size_t>(settings.width);

@@ -1,34 +1,55 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer into
-# build-fuzz/ and runs each for a bounded time with a seed corpus made from the generated asset
-# pack and the small files under fuzz/seeds/. Prints the inputs executed per target; fails when
-# a target crashes, leaks, hangs or reports undefined behaviour (the input is kept under
-# build-fuzz/artifacts/<target>/).
+# build-fuzz/ and fuzzes each input reader from a seed corpus made from the generated asset pack
+# and the small files under fuzz/seeds/. Fails when a target crashes, leaks, hangs or reports
+# undefined behaviour in our code (the input is kept under build-fuzz/artifacts/<target>/).
 #
-#   scripts/fuzz.sh [--seconds N] [--jobs N] [--seed N] [target...]
+#   scripts/fuzz.sh [--runs N] [--seconds N] [--seed N] [--jobs N] [target...]
 #
-# --seconds  time per target (default 60, or FUZZ_SECONDS)
-# --jobs     targets fuzzed at the same time (default: the number of cores)
-# --seed     libFuzzer's random seed, for a run that can be repeated (default: a new one each run)
+# Two modes:
+# - the gate (the default, what CI runs): a fixed number of inputs per target (--runs N for all
+#   targets, else each target's own count below) from seed 1 (or --seed) and a fresh corpus, so
+#   two runs of the same commit execute the same inputs and give the same result whatever the
+#   machine's speed or how many targets share its cores; then every saved regression input
+#   (fuzz/regressions/<target>/, and tests/regression/data/ for the image reader) and every
+#   corpus file is replayed once.
+# - exploring (--seconds N): each target runs for N seconds with a new seed each run (unless
+#   --seed) and keeps its corpus in build-fuzz/corpus/ from run to run. Run it by hand, for as long
+#   as you like; copy each input it finds into fuzz/regressions/<target>/ once the fault is mended.
+# --jobs  targets fuzzed at the same time (default: the number of cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 
-seconds="${FUZZ_SECONDS:-60}"
+seconds=""
+runs_for_all=""
 jobs="$(nproc)"
-seed_option=()
+seed=""
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
+    --runs) runs_for_all="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
-    --seed) seed_option=(-seed="$2"); shift 2 ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    --seed) seed="$2"; shift 2 ;;
+    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
 all_targets=(fuzz_dds fuzz_image fuzz_settings fuzz_camera_path fuzz_model_obj fuzz_model_dae)
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
+
+# Inputs per target in the gate, each about half a minute's work on a 2-core machine.
+declare -A gate_runs=([fuzz_dds]=4000000 [fuzz_image]=60000 [fuzz_settings]=120000 [fuzz_camera_path]=250000
+  [fuzz_model_obj]=400 [fuzz_model_dae]=3000)
+if [ -n "$seconds" ]; then
+  mode=explore
+  seed_option=()
+  [ -z "$seed" ] || seed_option=(-seed="$seed")
+else
+  mode=gate
+  seed_option=(-seed="${seed:-1}")
+fi
 
 scripts/setup.sh
 build=build-fuzz
@@ -79,18 +100,19 @@ for file in "$pack"/textures/*/*.dds; do
   truncate -s 2048 "$cut"
 done
 
-# Pack images shrunk to a few pixels in every channel layout the loaders meet.
+# Pack images shrunk to a few pixels in every channel layout the loaders meet. Without the
+# time stamps that ImageMagick writes into PNG files, the same pack gives the same seeds.
 image_index=0
 for file in "$pack/hm2.png" "$pack"/textures/sky/top.png "$pack"/models/well/textures/stone_diffuse.jpg \
             "$pack"/models/backpack/textures/leather_normal.png; do
   [ -f "$file" ] || continue
   image_index=$((image_index + 1))
-  convert "$file" -resize 6x5! -type Grayscale "$seeds/fuzz_image/pack${image_index}_grey.png"
-  convert "$file" -resize 5x3! -alpha on -channel A -evaluate set 50% +channel -type GrayscaleAlpha "$seeds/fuzz_image/pack${image_index}_grey_alpha.png"
-  convert "$file" -resize 7x4! -type TrueColor "$seeds/fuzz_image/pack${image_index}_rgb.png"
-  convert "$file" -resize 3x3! -alpha on -type TrueColorAlpha "$seeds/fuzz_image/pack${image_index}_rgba.png"
-  convert "$file" -resize 9x9! -quality 80 "$seeds/fuzz_image/pack${image_index}.jpg"
-  convert "$file" -resize 8x8! -interlace Plane "$seeds/fuzz_image/pack${image_index}_progressive.jpg"
+  convert "$file" -strip -define png:exclude-chunks=date,time -resize 6x5! -type Grayscale "$seeds/fuzz_image/pack${image_index}_grey.png"
+  convert "$file" -strip -define png:exclude-chunks=date,time -resize 5x3! -alpha on -channel A -evaluate set 50% +channel -type GrayscaleAlpha "$seeds/fuzz_image/pack${image_index}_grey_alpha.png"
+  convert "$file" -strip -define png:exclude-chunks=date,time -resize 7x4! -type TrueColor "$seeds/fuzz_image/pack${image_index}_rgb.png"
+  convert "$file" -strip -define png:exclude-chunks=date,time -resize 3x3! -alpha on -type TrueColorAlpha "$seeds/fuzz_image/pack${image_index}_rgba.png"
+  convert "$file" -strip -define png:exclude-chunks=date,time -resize 9x9! -quality 80 "$seeds/fuzz_image/pack${image_index}.jpg"
+  convert "$file" -strip -define png:exclude-chunks=date,time -resize 8x8! -interlace Plane "$seeds/fuzz_image/pack${image_index}_progressive.jpg"
 done
 
 cp "$pack/settings.ini" "$seeds/fuzz_settings/pack_settings.ini" 2>/dev/null || cp assets/settings.ini "$seeds/fuzz_settings/"
@@ -118,34 +140,81 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 logs="$build/logs"
 rm -rf "$logs"
 mkdir -p "$logs"
-# Assimp is a Debian library without our instrumentation. The model targets keep fuzzing past
-# a crash, hang or memory exhaustion and sort each kept input afterwards: a fault whose stack
-# reaches our code (or breaks one of its promises) fails the run; one that lies wholly inside
-# libassimp is listed as a third-party fault with its input.
+# Assimp is a Debian library without our instrumentation. Each input a model target keeps (a
+# crash, hang or memory exhaustion) is sorted afterwards: a fault whose stack reaches our code (or
+# breaks one of its promises) fails the run; one that lies wholly inside libassimp is listed as a
+# third-party fault with its input. Exploring keeps fuzzing past such faults (fork mode); the gate
+# cannot (fork mode times its jobs, so what it reaches depends on the machine's speed) and instead
+# starts again from the next seed after a third-party fault, at most three times.
 is_model_target() { [[ "$1" == fuzz_model_* ]]; }
+model_environment=(LSAN_OPTIONS="suppressions=$root/fuzz/lsan-assimp.supp:print_suppressions=0")
+# A single block of half a gigabyte is already a runaway count in a file of a few hundred
+# kilobytes; stopping there keeps such inputs from eating the run.
+model_limits=(-malloc_limit_mb=512)
+
+# Saved inputs that once found a fault: each is replayed once by the gate.
+regression_dirs() {
+  local target="$1"
+  [ ! -d "fuzz/regressions/$target" ] || echo "$root/fuzz/regressions/$target"
+  [ "$target" != fuzz_image ] || echo "$root/tests/regression/data"
+}
+
+fuzz_binary() { echo "$root/$build/fuzz/$1"; }
+fixed_addresses=(setarch "$(uname -m)" --addr-no-randomize)
 
 run_target() {
   local target="$1"
-  local corpus="$root/$build/corpus/$target" artifacts="$root/$build/artifacts/$target"
-  rm -rf "$artifacts"
-  mkdir -p "$corpus" "$artifacts"
-  local mode=() environment=()
+  local artifacts="$root/$build/artifacts/$target" log="$logs/$target.log"
+  local environment=() limits=()
   if is_model_target "$target"; then
-    # A single block of half a gigabyte is already a runaway count in a file of a few hundred
-    # kilobytes; stopping there keeps such inputs from eating the minute.
-    mode=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -malloc_limit_mb=512)
-    environment=(LSAN_OPTIONS="suppressions=$root/fuzz/lsan-assimp.supp:print_suppressions=0")
+    environment=("${model_environment[@]}")
+    limits=("${model_limits[@]}")
   fi
-  (cd "$workdir" && env "${environment[@]}" "$root/$build/fuzz/$target" -max_total_time="$seconds" -timeout=20 \
-      -rss_limit_mb=2048 -print_final_stats=1 "${seed_option[@]}" "${mode[@]}" -artifact_prefix="$artifacts/" "$corpus" "$root/$seeds/$target") \
-    >"$logs/$target.log" 2>&1
+  rm -rf "$artifacts"
+  mkdir -p "$artifacts"
+  if [ "$mode" = explore ]; then
+    local corpus="$root/$build/corpus/$target" fork=()
+    mkdir -p "$corpus"
+    is_model_target "$target" && fork=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
+    (cd "$workdir" && env "${environment[@]}" "$(fuzz_binary "$target")" -max_total_time="$seconds" -timeout=20 \
+        -rss_limit_mb=2048 -print_final_stats=1 "${seed_option[@]}" "${fork[@]}" "${limits[@]}" \
+        -artifact_prefix="$artifacts/" "$corpus" "$root/$seeds/$target") >"$log" 2>&1
+    return
+  fi
+
+  # The gate: a fresh corpus, a fixed count of inputs, a generous per-input time limit so that
+  # only a real hang (not a slow machine) counts as one, no corpus reloads on a timer, and the
+  # same addresses every run: the fuzzer files the values its code compares by their address,
+  # so with randomised addresses the same seed mutates differently from run to run.
+  local corpus="$root/$build/gate-corpus/$target"
+  rm -rf "$corpus"
+  mkdir -p "$corpus"
+  local runs="${runs_for_all:-${gate_runs[$target]}}" first_seed="${seed:-1}" attempt status
+  : >"$log"
+  for attempt in 0 1 2; do
+    status=0
+    (cd "$workdir" && env "${environment[@]}" "${fixed_addresses[@]}" "$(fuzz_binary "$target")" -runs="$runs" -seed=$((first_seed + attempt)) -reload=0 \
+        -timeout=120 -rss_limit_mb=2048 -print_final_stats=1 "${limits[@]}" -artifact_prefix="$artifacts/" \
+        "$corpus" "$root/$seeds/$target") >>"$log" 2>&1 || status=$?
+    [ "$status" -ne 0 ] && is_model_target "$target" && ! kept_faults_are_ours "$target" || break
+    echo "=== third-party fault; starting again from seed $((first_seed + attempt + 1))" >>"$log"
+    status=0
+  done
+  [ "$status" -eq 0 ] || return "$status"
+
+  # Replay: every regression input and every corpus file, once each.
+  local replay=("$corpus" "$root/$seeds/$target") dir
+  while read -r dir; do [ -z "$dir" ] || replay+=("$dir"); done < <(regression_dirs "$target")
+  echo "=== replay of ${replay[*]}" >>"$log"
+  (cd "$workdir" && env "${environment[@]}" "$(fuzz_binary "$target")" -runs=0 -timeout=120 -rss_limit_mb=2048 \
+      "${limits[@]}" -artifact_prefix="$artifacts/" "${replay[@]}") >>"$log" 2>&1
 }
 
 # "ours" or "assimp" for one kept input of a model target.
 classify() {
   local target="$1" input="$2" report
   report="$(cd "$workdir" && env LSAN_OPTIONS="suppressions=$root/fuzz/lsan-assimp.supp:print_suppressions=0" \
-      timeout 60 "$root/$build/fuzz/$target" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=512 "$input" 2>&1 || true)"
+      timeout 150 "$(fuzz_binary "$target")" -timeout=120 -rss_limit_mb=2048 "${model_limits[@]}" "$input" 2>&1 || true)"
   # Frames before the fuzzer's entry point: where the fault happened.
   local frames
   frames="$(printf '%s\n' "$report" | sed -n '/^ *#[0-9]/p' | sed '/LLVMFuzzerTestOneInput/,$d')"
@@ -156,6 +225,16 @@ classify() {
   else
     echo ours
   fi
+}
+
+# Whether any input kept so far by a model target is a fault of ours.
+kept_faults_are_ours() {
+  local input
+  for input in "$root/$build/artifacts/$1"/*; do
+    [ -f "$input" ] || continue
+    [ "$(classify "$1" "$input")" = assimp ] || return 0
+  done
+  return 1
 }
 
 fuzz_start=$SECONDS
@@ -174,7 +253,8 @@ for i in "${!pids[@]}"; do
   target="${names[$i]}"
   status=0
   wait "${pids[$i]}" || status=$?
-  executed="$(sed -n 's/^stat::number_of_executed_units: *//p' "$logs/$target.log" | tail -n 1)"
+  # The gate may have started again after a third-party fault: its counts add up.
+  executed="$(sed -n 's/^stat::number_of_executed_units: *//p' "$logs/$target.log" | awk '{ n += $1 } END { if (NR) print n }')"
   # Fork mode reports the running total on its progress lines instead.
   [ -n "$executed" ] || executed="$(sed -n 's/^#\([0-9][0-9]*\): cov.*/\1/p' "$logs/$target.log" | tail -n 1)"
   ours=()
@@ -197,6 +277,9 @@ for i in "${!pids[@]}"; do
     echo "FAIL $target: status $status, inputs executed ${executed:-?}, faults: ${ours[*]:-see log}"
     grep -E "ERROR: |runtime error|broken promise|SUMMARY" "$logs/$target.log" | head -n 10 || true
     echo "  log: $logs/$target.log"
+  elif [ "$mode" = gate ]; then
+    replayed="$(sed -n 's/^INFO: seed corpus: files: \([0-9]*\).*/\1/p' "$logs/$target.log" | tail -n 1)"
+    echo "$target: inputs executed: ${executed:-?} from seed ${seed:-1}, corpus $(ls "$build/gate-corpus/$target" | wc -l) files, replayed ${replayed:-?} inputs"
   else
     echo "$target: inputs executed: ${executed:-?} in ${seconds}s, corpus $(ls "$build/corpus/$target" | wc -l) files"
   fi

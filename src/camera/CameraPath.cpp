@@ -13,6 +13,9 @@ bool parseCameraPose(const std::string& line, CameraPose& pose)
         if (!(in >> value) || !std::isfinite(value))
             return false;
     }
+    for (int axis = 1; axis <= 3; ++axis)
+        if (std::fabs(values[axis]) > maxPathCoordinate)
+            return false;
     pose.time = values[0];
     pose.position = glm::vec3(values[1], values[2], values[3]);
     pose.yaw = values[4];

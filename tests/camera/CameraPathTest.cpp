@@ -29,6 +29,9 @@ const ParseCase parseCases[] = {
     {"NotANumber", "nan 2 3 4 5 6 7", false, {}},
     {"Infinity", "1 2 inf 4 5 6 7", false, {}},
     {"BeyondFloatRange", "1 2 3 4 5 6 1e40", false, {}},
+    {"PositionAtTheWorldBound", "1 100000 -100000 0 5 6 7", true, {1, 100000, -100000, 0, 5, 6, 7}},
+    {"PositionFarOutsideTheWorld", "1 2 1e38 4 5 6 7", false, {}},
+    {"PositionJustBeyondTheBound", "1 -100001 3 4 5 6 7", false, {}},
 };
 
 class CameraPathParse : public ::testing::TestWithParam<ParseCase> {};
@@ -119,6 +122,8 @@ const LoadCase loadCases[] = {
     {"NoValidLine", "hello\nworld\n", 0,
         "Error reading camera pose from line: hello\nError reading camera pose from line: world\n", 0.0f},
     {"EmptyFile", "", 0, "", 0.0f},
+    {"PoseFarOutsideTheWorldSkipped", "0.5 1 2 3 90 -15 60\n1 1e38 2 3 95 -15 60\n", 1,
+        "Error reading camera pose from line: 1 1e38 2 3 95 -15 60\n", 90.0f},
 };
 
 class CameraPathLoad : public ::testing::TestWithParam<LoadCase> {};
