@@ -3,13 +3,17 @@
 #include "animation/Animator.h"
 #include "camera/Camera.h"
 #include "environment/Terrain.h"
+#include "model/MeshBuilder.h"
 #include "model/Model.h"
 #include "scene/ObjectEditing.h"
 #include "scene/ShadowMaps.h"
 #include "support/GLTestEnvironment.h"
 
 #include <GL/glew.h>
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -119,25 +123,26 @@ TEST_F(GeneratedTown, LoadsWithoutAFailureLine)
 struct PlacedCase {
     Model* Scene::*model;
     glm::vec3 position;
+    glm::vec3 rotation; // degrees
     float scale;
     bool selectable;
     Animator* Scene::*animator;
 };
 
 const PlacedCase placedCases[] = {
-    {&Scene::backpackModel, {-9.21f, 0.6f, 19.75f}, 0.3f, true, nullptr},
-    {&Scene::houseModel, {11.8f, 0.2f, 23.45f}, 1.5f, true, nullptr},
-    {&Scene::houseModel, {5.0f, 0.0f, 30.0f}, 1.5f, true, nullptr},
-    {&Scene::houseModel, {-10.7f, 0.0f, 16.6f}, 1.5f, true, nullptr},
-    {&Scene::smallBuildingModel, {1.5f, 0.0f, 12.5f}, 1.5f, true, nullptr},
-    {&Scene::towerModel, {-11.0f, 0.0f, 34.0f}, 1.0f, true, nullptr},
-    {&Scene::pavementModel, {0.0f, 0.03f, 24.0f}, 6.0f, false, nullptr},
-    {&Scene::guardModel, {-5.48f, 0.0f, 33.245f}, 1.6f, false, &Scene::idleAnimator},
-    {&Scene::girlModel, {0.0f, 0.0f, 20.0f}, 1.6f, false, &Scene::walkAnimator},
-    {&Scene::streetLightModel, {5.8f, 0.0f, 18.9f}, 1.5f, true, nullptr},
-    {&Scene::signModel, {8.98f, 4.75f, 21.08f}, 0.7f, true, nullptr},
-    {&Scene::wellModel, {-11.2f, 0.16f, 24.9f}, 1.5f, true, nullptr},
-    {&Scene::waterModel, {-11.2f, 0.1f, 24.9f}, 0.41f, true, nullptr},
+    {&Scene::backpackModel, {-9.21f, 0.6f, 19.75f}, {1.5708f, 4.46486f, 0.0f}, 0.3f, true, nullptr},
+    {&Scene::houseModel, {11.8f, 0.2f, 23.45f}, {-90.0f, -93.0f, 0.0f}, 1.5f, true, nullptr},
+    {&Scene::houseModel, {5.0f, 0.0f, 30.0f}, {-90.0f, -160.0f, 0.0f}, 1.5f, true, nullptr},
+    {&Scene::houseModel, {-10.7f, 0.0f, 16.6f}, {-90.0f, -300.0f, 0.0f}, 1.5f, true, nullptr},
+    {&Scene::smallBuildingModel, {1.5f, 0.0f, 12.5f}, {-90.0f, 0.0f, 0.0f}, 1.5f, true, nullptr},
+    {&Scene::towerModel, {-11.0f, 0.0f, 34.0f}, {-90.0f, -202.0f, 0.0f}, 1.0f, true, nullptr},
+    {&Scene::pavementModel, {0.0f, 0.03f, 24.0f}, {0.0f, 0.0f, 0.0f}, 6.0f, false, nullptr},
+    {&Scene::guardModel, {-5.48f, 0.0f, 33.245f}, {0.0f, 150.0f, 0.0f}, 1.6f, false, &Scene::idleAnimator},
+    {&Scene::girlModel, {0.0f, 0.0f, 20.0f}, {0.0f, 0.0f, 0.0f}, 1.6f, false, &Scene::walkAnimator},
+    {&Scene::streetLightModel, {5.8f, 0.0f, 18.9f}, {0.0f, -34.0f, 0.0f}, 1.5f, true, nullptr},
+    {&Scene::signModel, {8.98f, 4.75f, 21.08f}, {0.0f, 0.0f, 0.0f}, 0.7f, true, nullptr},
+    {&Scene::wellModel, {-11.2f, 0.16f, 24.9f}, {0.0f, 0.0f, 0.0f}, 1.5f, true, nullptr},
+    {&Scene::waterModel, {-11.2f, 0.1f, 24.9f}, {0.0f, 0.0f, 0.0f}, 0.41f, true, nullptr},
 };
 
 TEST_F(GeneratedTown, ThirteenObjectsInTableOrderOnTheGround)
@@ -150,6 +155,7 @@ TEST_F(GeneratedTown, ThirteenObjectsInTableOrderOnTheGround)
         const float ground = scene->terrain->getHeight(expected.position.x, expected.position.z);
         EXPECT_EQ(object.position, glm::vec3(expected.position.x, ground + expected.position.y, expected.position.z))
             << "object " << i;
+        EXPECT_EQ(object.rotation, expected.rotation) << "object " << i;
         EXPECT_EQ(object.scale, glm::vec3(expected.scale)) << "object " << i;
         EXPECT_EQ(object.selectable, expected.selectable) << "object " << i;
         const bool animated = expected.animator != nullptr;
@@ -158,6 +164,61 @@ TEST_F(GeneratedTown, ThirteenObjectsInTableOrderOnTheGround)
     }
     // The water lies 0.06 below the well's base.
     EXPECT_NEAR(scene->objects[11].position.y - scene->objects[12].position.y, 0.06f, 1e-4f);
+}
+
+struct UvFlipCase {
+    Model* Scene::*model;
+    const char* path;
+    bool flipUVs;
+};
+
+const UvFlipCase uvFlipCases[] = {
+    {&Scene::backpackModel, "assets/models/backpack/backpack.obj", false},
+    {&Scene::houseModel, "assets/models/city_house_2/city_house_2_bi.dae", true},
+    {&Scene::towerModel, "assets/models/Medieval tower/Medieval tower_High/Medieval tower_mid.dae", true},
+    {&Scene::guardModel, "assets/models/castle_guard/castle_guard.dae", true},
+    {&Scene::girlModel, "assets/models/Peasant Girl/Peasant Girl.dae", true},
+    {&Scene::pavementModel, "assets/models/pavement/pavement.obj", true},
+    {&Scene::streetLightModel, "assets/models/Street Light/street_light.obj", true},
+    {&Scene::smallBuildingModel, "assets/models/small_building_1/small_building_1.dae", true},
+    {&Scene::signModel, "assets/models/hanging_sign/hanging_sign.obj", true},
+    {&Scene::wellModel, "assets/models/well/well.obj", true},
+    {&Scene::waterModel, "assets/models/water_plane/water_plane.obj", true},
+};
+
+TEST_F(GeneratedTown, EachModelIsImportedWithItsOwnTextureCoordinateFlip)
+{
+    // The file read without the flip gives v; the loaded model must hold 1 - v exactly when its
+    // flag is set. The first coordinate away from 0.5 tells the two apart.
+    for (const UvFlipCase& c : uvFlipCases) {
+        const Model* model = scene->*c.model;
+        ASSERT_NE(model, nullptr) << c.path;
+        Assimp::Importer importer;
+        const aiScene* file = importer.ReadFile(c.path, meshbuilder::modelImportFlags(false));
+        ASSERT_NE(file, nullptr) << c.path;
+        ASSERT_FALSE(model->meshes.empty()) << c.path;
+        // The file's mesh that became the first loaded mesh: same vertex count, same first position.
+        const Mesh& loaded = model->meshes.front();
+        const aiMesh* source = nullptr;
+        for (unsigned m = 0; m < file->mNumMeshes && source == nullptr; ++m) {
+            const aiMesh* candidate = file->mMeshes[m];
+            if (candidate->mNumVertices == loaded.vertices.size() && candidate->HasTextureCoords(0)
+                && glm::vec3(candidate->mVertices[0].x, candidate->mVertices[0].y, candidate->mVertices[0].z)
+                    == loaded.vertices[0].position)
+                source = candidate;
+        }
+        ASSERT_NE(source, nullptr) << c.path << ": no mesh of the file matches the first loaded mesh";
+        bool compared = false;
+        for (unsigned v = 0; v < source->mNumVertices && !compared; ++v) {
+            const float fileV = source->mTextureCoords[0][v].y;
+            if (std::abs(fileV - 0.5f) < 0.01f)
+                continue;
+            const float expected = c.flipUVs ? 1.0f - fileV : fileV;
+            EXPECT_NEAR(loaded.vertices[v].texCoords.y, expected, 1e-6f) << c.path << ", vertex " << v;
+            compared = true;
+        }
+        EXPECT_TRUE(compared) << c.path << ": every v is 0.5, so the flip cannot be seen";
+    }
 }
 
 TEST_F(GeneratedTown, LampHangsFromTheStreetLightAndBothLightsReachTheProgram)
