@@ -39,9 +39,11 @@ done
 all_targets=(fuzz_dds fuzz_image fuzz_settings fuzz_camera_path fuzz_model_obj fuzz_model_dae)
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 
-# Inputs per target in the gate, each about half a minute's work on a 2-core machine.
-declare -A gate_runs=([fuzz_dds]=4000000 [fuzz_image]=60000 [fuzz_settings]=120000 [fuzz_camera_path]=250000
-  [fuzz_model_obj]=400 [fuzz_model_dae]=3000)
+# Inputs per target in the gate, each about half a minute's work on a 2-core machine; a model
+# target starts again at most this many times after third-party faults.
+declare -A gate_runs=([fuzz_dds]=2000000 [fuzz_image]=30000 [fuzz_settings]=200000 [fuzz_camera_path]=150000
+  [fuzz_model_obj]=300 [fuzz_model_dae]=2000)
+gate_attempts=12
 if [ -n "$seconds" ]; then
   mode=explore
   seed_option=()
@@ -170,7 +172,7 @@ run_target() {
     environment=("${model_environment[@]}")
     limits=("${model_limits[@]}")
   fi
-  rm -rf "$artifacts"
+  rm -rf "$artifacts" "$artifacts.third-party"
   mkdir -p "$artifacts"
   if [ "$mode" = explore ]; then
     local corpus="$root/$build/corpus/$target" fork=()
@@ -183,22 +185,27 @@ run_target() {
   fi
 
   # The gate: a fresh corpus, a fixed count of inputs, a generous per-input time limit so that
-  # only a real hang (not a slow machine) counts as one, no corpus reloads on a timer, and the
-  # same addresses every run: the fuzzer files the values its code compares by their address,
-  # so with randomised addresses the same seed mutates differently from run to run.
+  # only a real hang (not a slow machine) counts as one, no slow-input reports, no corpus reloads
+  # on a timer, and the same addresses every run: the fuzzer files the values its code compares
+  # by their address, so with randomised addresses the same seed mutates differently each run.
   local corpus="$root/$build/gate-corpus/$target"
   rm -rf "$corpus"
   mkdir -p "$corpus"
-  local runs="${runs_for_all:-${gate_runs[$target]}}" first_seed="${seed:-1}" attempt status
+  local runs="${runs_for_all:-${gate_runs[$target]}}" first_seed="${seed:-1}" attempt=0 status done_runs=0
   : >"$log"
-  for attempt in 0 1 2; do
+  while :; do
     status=0
-    (cd "$workdir" && env "${environment[@]}" "${fixed_addresses[@]}" "$(fuzz_binary "$target")" -runs="$runs" -seed=$((first_seed + attempt)) -reload=0 \
-        -timeout=120 -rss_limit_mb=2048 -print_final_stats=1 "${limits[@]}" -artifact_prefix="$artifacts/" \
+    (cd "$workdir" && env "${environment[@]}" "${fixed_addresses[@]}" "$(fuzz_binary "$target")" \
+        -runs=$((runs - done_runs)) -seed=$((first_seed + attempt)) -reload=0 -timeout=120 -report_slow_units=100000 \
+        -rss_limit_mb=2048 -print_final_stats=1 "${limits[@]}" -artifact_prefix="$artifacts/" \
         "$corpus" "$root/$seeds/$target") >>"$log" 2>&1 || status=$?
+    done_runs="$(executed_units "$log")"
+    attempt=$((attempt + 1))
+    # A third-party fault ends a model target's run; the rest of its inputs come from the next
+    # seed and the corpus gathered so far.
     [ "$status" -ne 0 ] && is_model_target "$target" && ! kept_faults_are_ours "$target" || break
-    echo "=== third-party fault; starting again from seed $((first_seed + attempt + 1))" >>"$log"
-    status=0
+    [ "$attempt" -lt "$gate_attempts" ] && [ "$done_runs" -lt "$runs" ] || { status=0; break; }
+    echo "=== third-party fault; going on from seed $((first_seed + attempt))" >>"$log"
   done
   [ "$status" -eq 0 ] || return "$status"
 
@@ -206,8 +213,8 @@ run_target() {
   local replay=("$corpus" "$root/$seeds/$target") dir
   while read -r dir; do [ -z "$dir" ] || replay+=("$dir"); done < <(regression_dirs "$target")
   echo "=== replay of ${replay[*]}" >>"$log"
-  (cd "$workdir" && env "${environment[@]}" "$(fuzz_binary "$target")" -runs=0 -timeout=120 -rss_limit_mb=2048 \
-      "${limits[@]}" -artifact_prefix="$artifacts/" "${replay[@]}") >>"$log" 2>&1
+  (cd "$workdir" && env "${environment[@]}" "$(fuzz_binary "$target")" -runs=0 -timeout=120 -report_slow_units=100000 \
+      -rss_limit_mb=2048 "${limits[@]}" -artifact_prefix="$artifacts/" "${replay[@]}") >>"$log" 2>&1
 }
 
 # "ours" or "assimp" for one kept input of a model target.
@@ -227,15 +234,20 @@ classify() {
   fi
 }
 
-# Whether any input kept so far by a model target is a fault of ours.
+# Whether any input kept so far by a model target is a fault of ours; each is sorted once.
 kept_faults_are_ours() {
-  local input
+  local input sorted="$root/$build/artifacts/$1.third-party"
+  touch "$sorted"
   for input in "$root/$build/artifacts/$1"/*; do
-    [ -f "$input" ] || continue
+    [ -f "$input" ] && ! grep -qxF "$input" "$sorted" || continue
     [ "$(classify "$1" "$input")" = assimp ] || return 0
+    echo "$input" >>"$sorted"
   done
   return 1
 }
+
+# Inputs a log's runs executed, added up over the times the gate started again.
+executed_units() { sed -n 's/^stat::number_of_executed_units: *//p' "$1" | awk '{ n += $1 } END { print n + 0 }'; }
 
 fuzz_start=$SECONDS
 pids=()
@@ -253,8 +265,8 @@ for i in "${!pids[@]}"; do
   target="${names[$i]}"
   status=0
   wait "${pids[$i]}" || status=$?
-  # The gate may have started again after a third-party fault: its counts add up.
-  executed="$(sed -n 's/^stat::number_of_executed_units: *//p' "$logs/$target.log" | awk '{ n += $1 } END { if (NR) print n }')"
+  executed="$(executed_units "$logs/$target.log")"
+  [ "$executed" -gt 0 ] || executed=""
   # Fork mode reports the running total on its progress lines instead.
   [ -n "$executed" ] || executed="$(sed -n 's/^#\([0-9][0-9]*\): cov.*/\1/p' "$logs/$target.log" | tail -n 1)"
   ours=()

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth xdotool x11-utils imagemagick libgl1-mesa-dri
   clang libclang-rt-14-dev
+  ffmpeg
 )
 
 missing=()

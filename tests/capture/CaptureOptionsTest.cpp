@@ -47,6 +47,19 @@ TEST(CaptureOptions, EveryOptionIsRead)
     EXPECT_EQ(p.options.profileFrames, 0);
 }
 
+TEST(CaptureOptions, VideoOfAFlight)
+{
+    const CaptureParse defaults = parse({"--path", "flight.txt", "--video", "flight.mp4"});
+    ASSERT_EQ(defaults.error, "");
+    EXPECT_EQ(defaults.options.videoFile, "flight.mp4");
+    EXPECT_EQ(defaults.options.fps, 30);
+    const CaptureParse p = parse({"--video", "a.mp4", "--fps", "24", "--size", "1280x720", "--path", "f.txt"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.fps, 24);
+    EXPECT_EQ(p.options.width, 1280);
+    EXPECT_EQ(p.options.pathFile, "f.txt");
+}
+
 struct BadCase {
     const char* name;
     std::vector<const char*> args;
@@ -63,7 +76,11 @@ INSTANTIATE_TEST_SUITE_P(Table, BadArguments,
     ::testing::Values(BadCase {"UnknownFlag", {"--fast"}}, BadCase {"SizeWithoutCross", {"--size", "800"}},
         BadCase {"ZeroWidth", {"--size", "0x600"}}, BadCase {"TrailingText", {"--frames", "10x"}},
         BadCase {"ZeroFrames", {"--frames", "0"}}, BadCase {"NegativeStep", {"--step", "-1"}},
-        BadCase {"SwitchNotOnOff", {"--point-light", "yes"}}, BadCase {"MissingValue", {"--out"}}),
+        BadCase {"SwitchNotOnOff", {"--point-light", "yes"}}, BadCase {"MissingValue", {"--out"}},
+        BadCase {"VideoWithoutFlight", {"--video", "out.mp4"}},
+        BadCase {"VideoOfTheBaseline", {"--video", "out.mp4", "--path", "p.txt", "--baseline"}},
+        BadCase {"ZeroFps", {"--video", "out.mp4", "--path", "p.txt", "--fps", "0"}},
+        BadCase {"FpsBeyond240", {"--video", "out.mp4", "--path", "p.txt", "--fps", "241"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -54,7 +54,10 @@ const char* captureUsage()
 {
     return "usage: eldvarra-capture [--size WxH] [--frames N] [--step SECONDS] [--path FILE] [--out DIR]\n"
            "                        [--every K] [--wireframe] [--point-light on|off] [--normal-mapping on|off]\n"
-           "                        [--baseline] [--profile-frames N]\n";
+           "                        [--baseline] [--profile-frames N]\n"
+           "       eldvarra-capture --path FLIGHT --video OUT.mp4 [--fps N] [--size WxH] [switches]\n"
+           "           renders the flight from its first to its last time stamp at a step of 1/fps\n"
+           "           (default 30) into an H.264 MP4 (ffmpeg)\n";
 }
 
 CaptureParse parseCaptureOptions(int argc, const char* const* argv)
@@ -96,6 +99,11 @@ CaptureParse parseCaptureOptions(int argc, const char* const* argv)
             ok = parseSwitch(value, o.normalMapping);
         } else if (flag == "--profile-frames") {
             ok = parseInt(value, 0, o.profileFrames);
+        } else if (flag == "--video") {
+            o.videoFile = value;
+            ok = !o.videoFile.empty();
+        } else if (flag == "--fps") {
+            ok = parseInt(value, 1, o.fps) && o.fps <= 240;
         } else {
             result.error = "unknown option: " + flag;
             return result;
@@ -107,5 +115,9 @@ CaptureParse parseCaptureOptions(int argc, const char* const* argv)
         if (usesValue)
             ++i;
     }
+    if (!o.videoFile.empty() && o.pathFile.empty())
+        result.error = "--video needs a flight to render: --path FILE";
+    else if (!o.videoFile.empty() && o.baseline)
+        result.error = "--video and --baseline cannot go together";
     return result;
 }

@@ -16,6 +16,8 @@ struct CaptureOptions {
     bool normalMapping = true;
     bool baseline = false;     // clear and swap only
     int profileFrames = 20;    // extra frames timed pass by pass
+    std::string videoFile;     // render the flight of pathFile to this MP4 instead; empty: no video
+    int fps = 30;              // video frames a second (the step is 1/fps)
 };
 
 struct CaptureParse {

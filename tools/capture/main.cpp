@@ -3,8 +3,10 @@
 #include "CaptureOptions.h"
 #include "CaptureSession.h"
 #include "CaptureWindow.h"
-#include "common/FrameStatistics.h"
+#include "FlightVideo.h"
 #include "ProcessStatistics.h"
+#include "ProgressLine.h"
+#include "common/FrameStatistics.h"
 
 #include "animation/Animator.h"
 #include "gpu/Screenshot.h"
@@ -87,6 +89,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const CaptureOptions& options = parsed.options;
+    if (!options.videoFile.empty())
+        return renderFlightVideo(options);
     if (!options.outDir.empty()) {
         std::error_code error;
         std::filesystem::create_directories(options.outDir, error);
@@ -112,6 +116,8 @@ int main(int argc, char** argv)
         frameMilliseconds.reserve(static_cast<size_t>(options.frames));
         double startupSeconds = 0.0;
         Clock::time_point frameStart = Clock::now();
+        const Clock::time_point loopStart = frameStart;
+        ProgressLine progress(options.frames, stderr);
         for (int frame = 1; frame <= options.frames; ++frame) {
             session.renderFrame();
             if (shouldWrite(options, frame))
@@ -122,7 +128,9 @@ int main(int argc, char** argv)
             const Clock::time_point now = Clock::now();
             frameMilliseconds.push_back(std::chrono::duration<double, std::milli>(now - frameStart).count());
             frameStart = now;
+            progress.update(frame, millisecondsSince(loopStart) / 1000.0);
         }
+        progress.finish();
         // The first frame carries the driver's first-use work; it is start-up, not a frame time.
         const double firstFrameMilliseconds = frameMilliseconds.empty() ? 0.0 : frameMilliseconds.front();
         if (frameMilliseconds.size() > 1)

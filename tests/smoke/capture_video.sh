@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# A recorded flight rendered to MP4 by the capture tool: the file ordinary players open (H.264,
+# yuv420p) with one frame per step from the first time stamp to the last; and the failures (no
+# encoder, unwritable output, unreadable flight) each give a line and a non-zero status and
+# leave no file under the video's name.
+set -uo pipefail
+capture="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+printf '0 15 -70 -2 -90 -10 45\n0.5 12 -70 4 -80 -10 45\n1 8 -71 10 -70 -12 45\n' >"$work/flight.txt"
+
+"$capture" --path "$work/flight.txt" --video "$work/flight.mp4" --fps 10 --size 96x64 >"$work/out.txt" 2>"$work/err.txt"
+status=$?
+[ "$status" -eq 0 ] || fail "render exited with $status: $(cat "$work/err.txt")"
+probe="$(ffprobe -v error -select_streams v:0 -count_frames \
+  -show_entries stream=codec_name,width,height,pix_fmt,nb_read_frames -show_entries format=duration \
+  -of default=noprint_wrappers=1 "$work/flight.mp4" 2>&1)"
+for expected in codec_name=h264 width=96 height=64 pix_fmt=yuv420p nb_read_frames=11 duration=1.1; do
+  printf '%s\n' "$probe" | grep -q "^${expected}" || fail "ffprobe: expected $expected in: $probe"
+done
+grep -q '^video_frames: 11$' "$work/out.txt" || fail "no video_frames line: $(cat "$work/out.txt")"
+[ ! -e "$work/flight.mp4.partial" ] || fail "the temporary file was left behind"
+
+# Each failure: a status, its line, and nothing under the video's name (an older file survives).
+check_failure() {
+  local name="$1" line="$2" output="$3"
+  shift 3
+  "$@" >/dev/null 2>"$work/err.txt"
+  local status=$?
+  [ "$status" -ne 0 ] || fail "$name: exited 0"
+  grep -q "$line" "$work/err.txt" || fail "$name: no line '$line' in: $(cat "$work/err.txt")"
+  [ ! -e "$output.partial" ] || fail "$name: the temporary file was left behind"
+}
+check_failure "unwritable output" "cannot write $work/missing/dir/out.mp4" "$work/missing/dir/out.mp4" \
+  "$capture" --path "$work/flight.txt" --video "$work/missing/dir/out.mp4" --size 96x64
+[ ! -e "$work/missing" ] || fail "unwritable output: a folder was created"
+check_failure "missing flight" "cannot read the flight $work/none.txt" "$work/none.mp4" \
+  "$capture" --path "$work/none.txt" --video "$work/none.mp4" --size 96x64
+[ ! -e "$work/none.mp4" ] || fail "missing flight: a video was written"
+echo "an older video" >"$work/kept.mp4"
+check_failure "missing encoder" "ffmpeg is not installed" "$work/kept.mp4" \
+  env PATH=/nonexistent "$capture" --path "$work/flight.txt" --video "$work/kept.mp4" --size 96x64
+[ "$(cat "$work/kept.mp4")" = "an older video" ] || fail "missing encoder: the older video was replaced"
+
+if [ "$failures" -eq 0 ]; then echo "capture video: all checks passed"; fi
+exit "$failures"

@@ -1,0 +1,108 @@
+#include "FlightVideo.h"
+
+#include "CaptureOptions.h"
+#include "CaptureSession.h"
+#include "CaptureWindow.h"
+#include "ProgressLine.h"
+#include "VideoEncoder.h"
+#include "VideoPlan.h"
+
+#include "camera/CameraPath.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) { interrupted = 1; }
+
+struct FlightSpan {
+    bool readable = false;
+    double first = 0.0;
+    double last = 0.0;
+};
+
+// The first and last time stamps of the flight file, read as playback reads them.
+FlightSpan readFlightSpan(const std::string& path)
+{
+    FlightSpan span;
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+        CameraPose pose;
+        if (!parseCameraPose(withoutCarriageReturn(line), pose))
+            continue;
+        if (!span.readable)
+            span.first = pose.time;
+        span.last = pose.time;
+        span.readable = true;
+    }
+    return span;
+}
+
+} // namespace
+
+int renderFlightVideo(const CaptureOptions& requested)
+{
+    const FlightSpan span = readFlightSpan(requested.pathFile);
+    if (!span.readable) {
+        std::fprintf(stderr, "cannot read the flight %s: no camera pose in it (or no such file)\n",
+            requested.pathFile.c_str());
+        return 1;
+    }
+    CaptureOptions options = requested;
+    options.frames = video::frameCount(span.first, span.last, options.fps);
+    if (options.frames == 0) {
+        std::fprintf(stderr, "the flight %s lasts more than %.0f hours: not rendered\n", requested.pathFile.c_str(),
+            video::maxFlightSeconds / 3600.0);
+        return 1;
+    }
+    options.step = 1.0 / options.fps;
+
+    VideoEncoder encoder;
+    if (!encoder.start(options.videoFile, options.width, options.height, options.fps)) {
+        std::fprintf(stderr, "%s\n", encoder.error().c_str());
+        return 1;
+    }
+    CaptureWindow window(options.width, options.height);
+    if (!window.ok()) {
+        std::fprintf(stderr, "%s\n", window.error().c_str());
+        return 1;
+    }
+
+    // Ctrl-C stops at the next frame and removes the unfinished file.
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    CaptureSession session(options);
+    ProgressLine progress(options.frames, stderr);
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 1; frame <= options.frames; ++frame) {
+        session.renderFrame();
+        const RgbImage image = session.readImage();
+        window.present();
+        if (interrupted) {
+            progress.finish();
+            std::fprintf(stderr, "interrupted: no video written\n");
+            return 130;
+        }
+        if (!encoder.writeFrame(image.pixels.data())) {
+            progress.finish();
+            std::fprintf(stderr, "%s\n", encoder.error().c_str());
+            return 1;
+        }
+        progress.update(frame, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    progress.finish();
+    if (!encoder.finish()) {
+        std::fprintf(stderr, "%s\n", encoder.error().c_str());
+        return 1;
+    }
+    std::printf("video: %s\nvideo_frames: %d\nvideo_fps: %d\n", options.videoFile.c_str(), options.frames, options.fps);
+    std::fflush(stdout);
+    return 0;
+}
