@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,7 +41,8 @@ void checkMesh(const aiScene& scene, const aiMesh& mesh, BoneBindingMap& binding
         }
     }
     const std::vector<unsigned> indices = meshbuilder::collectIndices(mesh);
-    // The draw reads every index from the vertex buffer.
+    // The draw reads every index from the vertex buffer, three to a triangle.
+    FUZZ_REQUIRE(indices.size() % 3 == 0);
     for (unsigned index : indices)
         FUZZ_REQUIRE(index < vertices.size());
 
@@ -54,7 +56,8 @@ void checkMesh(const aiScene& scene, const aiMesh& mesh, BoneBindingMap& binding
     if (mesh.mMaterialIndex < scene.mNumMaterials && scene.mMaterials[mesh.mMaterialIndex] != nullptr) {
         const aiMaterial& material = *scene.mMaterials[mesh.mMaterialIndex];
         for (const meshbuilder::TextureRequest& request : meshbuilder::materialTextureRequests(material, "dir"))
-            FUZZ_REQUIRE(request.path.compare(0, 4, "dir/") == 0 && !request.type.empty());
+            FUZZ_REQUIRE(request.path.compare(0, 4, "dir/") == 0 && !request.type.empty()
+                && request.path.find('\\') == std::string::npos);
         (void)meshbuilder::hasDiffuseTexture(material);
         (void)meshbuilder::materialShininess(material);
     }

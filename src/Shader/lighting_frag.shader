@@ -36,6 +36,7 @@ struct PointLight {
 uniform Material material;
 uniform int hasNormalMap;
 uniform int hasEmission;
+uniform int hasSpecularMap;
 uniform DirLight dirLight;
 uniform PointLight pointLight;
 uniform vec3 viewPos;
@@ -133,7 +134,9 @@ void main()
     if (albedo.a < 0.1)
         discard;
     vec3 baseColor = albedo.rgb;
-    vec3 specularColor = texture(material.specularTexture, fin.texCoords).rgb;
+    // Without a map of its own the specular sampler would read whatever an earlier mesh left
+    // on its unit: such a material has no highlights.
+    vec3 specularColor = hasSpecularMap == 1 ? texture(material.specularTexture, fin.texCoords).rgb : vec3(0.0);
     vec3 geometryNormal = facingNormal();
     vec3 n = shadingNormal(geometryNormal);
     vec3 toView = normalize(viewPos - fin.worldPos);

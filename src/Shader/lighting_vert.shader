@@ -43,7 +43,10 @@ mat4 skinMatrix()
 void main()
 {
     mat4 toWorld = modelMatrix * skinMatrix();
+    // Weights that do not sum to one leave their sum in w; the vertex is drawn at xyz / w, and
+    // it must be lit and shadow-tested there too.
     vec4 world = toWorld * vec4(aPos, 1.0);
+    world /= world.w;
     mat3 normalMatrix = transpose(inverse(mat3(toWorld)));
 
     vout.worldPos = world.xyz;

@@ -33,5 +33,8 @@ vec4 skinnedPosition()
 
 void main()
 {
-    gl_Position = modelMatrix * skinnedPosition();
+    // The geometry stage passes this on as the world position whose distance is stored, so
+    // w (the sum of the weights) is divided out here rather than by the projection.
+    vec4 world = modelMatrix * skinnedPosition();
+    gl_Position = world / world.w;
 }

@@ -76,7 +76,10 @@ vec3 layerNormal(sampler2D map, vec2 uv, float level)
     int lod = int(clamp(level, 0.0, float(max(textureQueryLevels(map) - 1, 0))));
     ivec2 size = textureSize(map, lod);
     ivec2 texel = ivec2(floor(fract(uv) * vec2(size)));
-    return texelFetch(map, texel, lod).xyz * 2.0 - 1.0;
+    vec3 stored = texelFetch(map, texel, lod).xyz;
+    // A layer without an image reads black, which no normal map holds: it stands for a flat
+    // layer, not for (-1, -1, -1), which would turn the ground from the light.
+    return dot(stored, stored) > 0.0 ? stored * 2.0 - 1.0 : vec3(0.0, 0.0, 1.0);
 }
 
 void main()
@@ -113,7 +116,7 @@ void main()
     // Layer normals are in the tangent frame of the tiling: u along +x, v along +z.
     vec3 tangent = normalize(vec3(n.y, -n.x, 0.0));
     vec3 bitangent = normalize(cross(tangent, n));
-    // A missing normal map reads as zero: the ground normal alone then.
+    // Layers that cancel out leave no direction: the ground normal alone then.
     vec3 shadingNormal = dot(detail, detail) > 1e-4
         ? normalize(tangent * detail.x + bitangent * detail.y + n * max(detail.z, 0.2))
         : n;

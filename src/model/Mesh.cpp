@@ -78,6 +78,7 @@ void Mesh::draw(Shader& shader)
     const GLuint program = shader.id;
     glUniform1i(glGetUniformLocation(program, "hasEmission"), 0);
     glUniform1i(glGetUniformLocation(program, "hasNormalMap"), 0);
+    glUniform1i(glGetUniformLocation(program, "hasSpecularMap"), 0);
     for (size_t i = 0; i < textures.size(); ++i) {
         const GLint unit = static_cast<GLint>(bindings::firstMaterialUnit + i);
         glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
@@ -87,6 +88,8 @@ void Mesh::draw(Shader& shader)
             glUniform1i(glGetUniformLocation(program, "hasNormalMap"), 1);
         else if (type == "emissionTexture")
             glUniform1i(glGetUniformLocation(program, "hasEmission"), 1);
+        else if (type == "specularTexture")
+            glUniform1i(glGetUniformLocation(program, "hasSpecularMap"), 1);
         glUniform1i(glGetUniformLocation(program, samplerFor(type)), unit);
     }
     shader.setFloat("material.shininess", shininess);

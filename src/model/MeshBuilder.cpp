@@ -6,6 +6,7 @@
 #include <assimp/mesh.h>
 #include <assimp/postprocess.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace meshbuilder {
@@ -45,14 +46,42 @@ std::vector<Vertex> buildVertices(const aiMesh& mesh)
     return vertices;
 }
 
+std::string portableTextureName(std::string name)
+{
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
+}
+
 std::vector<unsigned> collectIndices(const aiMesh& mesh)
 {
     std::vector<unsigned> indices;
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
         const aiFace& face = mesh.mFaces[f];
-        indices.insert(indices.end(), face.mIndices, face.mIndices + face.mNumIndices);
+        for (unsigned corner = 2; corner < face.mNumIndices; ++corner)
+            indices.insert(indices.end(), {face.mIndices[0], face.mIndices[corner - 1], face.mIndices[corner]});
     }
     return indices;
+}
+
+size_t nonTriangleFaces(const aiMesh& mesh)
+{
+    size_t count = 0;
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f)
+        if (mesh.mFaces[f].mNumIndices < 3)
+            ++count;
+    return count;
+}
+
+std::string skippedFacesReport(const std::string& meshName, size_t skipped, size_t faces)
+{
+    const std::string quoted = "\"" + meshName + "\"";
+    if (skipped == 0)
+        return std::string();
+    if (skipped >= faces)
+        return "Skipping mesh " + quoted + ": it has no triangles, only lines or points";
+    if (skipped == 1)
+        return "Skipping 1 face of mesh " + quoted + " that is a line or a point";
+    return "Skipping " + std::to_string(skipped) + " faces of mesh " + quoted + " that are lines or points";
 }
 
 bool addBoneInfluence(Vertex& vertex, int boneId, float weight)
@@ -181,7 +210,7 @@ void appendRequests(std::vector<TextureRequest>& requests, const aiMaterial& mat
     for (unsigned index = 0; index < count; ++index) {
         aiString name;
         aiGetMaterialTexture(&material, type, index, &name);
-        requests.push_back({texturePath(directory, toStdString(name)), typeName});
+        requests.push_back({texturePath(directory, portableTextureName(toStdString(name))), typeName});
     }
 }
 

@@ -3,6 +3,7 @@
 #include "model/BoneBinding.h"
 #include "model/Vertex.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,21 @@ unsigned modelImportFlags(bool flipUVs);
 std::string modelDirectory(const std::string& path);
 // Where a texture named by a material is read from.
 std::string texturePath(const std::string& directory, const std::string& name);
+// A material's texture name with its backslashes turned into '/': Windows tools write them as
+// folder separators (.\tex.jpg, ..\maps\tex.jpg).
+std::string portableTextureName(std::string name);
 
 // One vertex per mesh vertex: (0, 1, 0) without normals, (0, 0) without texture coordinates,
 // zero tangent frame and empty bone slots.
 std::vector<Vertex> buildVertices(const aiMesh& mesh);
-// Every face's indices in order.
+// The triangle list drawn: every triangle's indices in order. Lines and points (faces of
+// fewer than three indices) are left out; a polygon of more becomes a fan of triangles.
 std::vector<unsigned> collectIndices(const aiMesh& mesh);
+// How many faces of the mesh are lines or points.
+size_t nonTriangleFaces(const aiMesh& mesh);
+// The line that says a mesh's lines and points are not drawn: the whole mesh when none of its
+// faces is a triangle. Empty when nothing is skipped.
+std::string skippedFacesReport(const std::string& meshName, size_t skipped, size_t faces);
 
 // Puts one influence into the first empty slot of the vertex; false when all four are taken
 // (the influence is dropped).

@@ -1,6 +1,7 @@
 #include "model/Model.h"
 
 #include "common/Console.h"
+#include "model/AssimpConversion.h"
 #include "model/MeshBuilder.h"
 
 #include <assimp/material.h>
@@ -44,8 +45,18 @@ void Model::processNode(const aiNode* node)
 {
     for (unsigned i = 0; i < node->mNumMeshes; ++i) {
         const unsigned meshIndex = node->mMeshes[i];
-        if (meshIndex < scene->mNumMeshes)
-            meshes.push_back(processMesh(scene->mMeshes[meshIndex]));
+        if (meshIndex >= scene->mNumMeshes)
+            continue;
+        const aiMesh* mesh = scene->mMeshes[meshIndex];
+        // Only triangles are drawn (and cast shadows); lines and points would be read as
+        // triangles by the draw.
+        const size_t skipped = meshbuilder::nonTriangleFaces(*mesh);
+        if (skipped > 0) {
+            outLine(meshbuilder::skippedFacesReport(toStdString(mesh->mName), skipped, mesh->mNumFaces));
+            if (skipped == mesh->mNumFaces)
+                continue;
+        }
+        meshes.push_back(processMesh(mesh));
     }
     for (unsigned i = 0; i < node->mNumChildren; ++i)
         processNode(node->mChildren[i]);
@@ -100,7 +111,11 @@ std::vector<std::shared_ptr<Texture>> Model::loadMaterialTextures(const aiMesh* 
 
     if (!meshbuilder::hasDiffuseTexture(*material)) {
         outLine("No diffuse texture found for mesh. Using default texture");
-        textures.push_back(loadTexture(defaultDiffusePath, "diffuseTexture"));
+        // Loaded for the first mesh that needs it and shared by the rest: a model of many
+        // untextured parts would otherwise hold one decoded copy per part.
+        if (!defaultDiffuseTexture)
+            defaultDiffuseTexture = loadTexture(defaultDiffusePath, "diffuseTexture");
+        textures.push_back(defaultDiffuseTexture);
     }
     return textures;
 }

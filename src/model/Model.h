@@ -42,6 +42,8 @@ public:
     std::vector<Mesh> meshes;
     std::vector<std::shared_ptr<Texture>> loadedTextures;
     std::vector<std::string> loadedTexturePaths;
+    // The default diffuse texture of meshes whose material has none; kept apart from the cache.
+    std::shared_ptr<Texture> defaultDiffuseTexture;
     BoneBindingMap boneBindings;
     int boneCount = 0;
 };

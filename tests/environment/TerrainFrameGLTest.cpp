@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -213,5 +214,86 @@ TEST_F(TerrainFrameGLTest, TheGeneratedHeightmapHasNoHolesFromALowCamera)
         EXPECT_FALSE(isSky(size / 2, size - 10));
     }
 }
+
+// --- normal layers ---
+
+// A DXT1 DDS file of one colour, 4 x 4 texels, with `levels` of its three mip levels (4 x 4,
+// 2 x 2, 1 x 1): each level is one block whose two end colours are the colour and whose
+// sixteen indices pick the first.
+std::string solidDxt1(unsigned char r, unsigned char g, unsigned char b, std::uint32_t levels, const char* fourCC = "DXT1")
+{
+    const unsigned packed = ((r * 31u + 127u) / 255u) << 11 | ((g * 63u + 127u) / 255u) << 5 | ((b * 31u + 127u) / 255u);
+    std::string block(8, '\0');
+    for (int end = 0; end < 2; ++end) {
+        block[2 * end] = static_cast<char>(packed & 0xffu);
+        block[2 * end + 1] = static_cast<char>(packed >> 8);
+    }
+    std::string file = fixtures::ddsHeader(4, 4, levels, fourCC);
+    for (std::uint32_t level = 0; level < levels; ++level)
+        file += block;
+    return file;
+}
+
+struct NormalLayerCase {
+    const char* name;
+    // The normal layers' file content; empty: no file at all.
+    std::string normalLayer;
+    // A line the terrain prints about them.
+    const char* report;
+};
+
+class NormalLayerTable : public TerrainFrameGLTest, public ::testing::WithParamInterface<NormalLayerCase> {};
+
+// White layers on flat ground lit by the terrain's fixed light (1, 1, 1): ambient 0.3 plus
+// 0.7 x cos(54.7 degrees), whether the normal layers are flat or missing; a missing layer
+// must not bend the ground's normal away from the light.
+TEST_P(NormalLayerTable, FlatGroundIsLitTheSameWithOrWithoutNormalLayers)
+{
+    const NormalLayerCase& c = GetParam();
+    TempDir root;
+    for (const char* layer : {"rock", "grass", "snow"}) {
+        const std::string folder = std::string("assets/textures/") + layer;
+        std::filesystem::create_directories(root.path() / folder);
+        root.write(folder + "/" + layer + "_diffuse.dds", solidDxt1(255, 255, 255, 3));
+        if (!c.normalLayer.empty())
+            root.write(folder + "/" + layer + "_normal.dds", c.normalLayer);
+    }
+    // Grey 40 is the height of the town's ground, where only grass grows.
+    const std::string map = dir.file("plain.png");
+    ASSERT_TRUE(fixtures::writeSolidPng(map, 128, 128, 1, {40}));
+
+    // The layers are read from the working directory, as the viewer reads them.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(root.path());
+    testing::internal::CaptureStdout();
+    auto terrain = std::make_unique<Terrain>(terrainShader, map);
+    const std::string output = testing::internal::GetCapturedStdout();
+    std::filesystem::current_path(previous);
+    EXPECT_NE(output.find(c.report), std::string::npos) << output;
+    testing::internal::CaptureStdout();
+    sky.setup(dir.path().string());
+    testing::internal::GetCapturedStdout();
+
+    const float ground = terrain->getHeight(0.0f, 10.0f);
+    render(*terrain, glm::vec3(0.0f, ground + 6.0f, 10.0f), glm::normalize(glm::vec3(0.0f, -1.0f, -0.6f)), 0.0f, 60.0f, 3.0f);
+
+    double sum = 0.0;
+    int count = 0;
+    for (int row = size / 4; row < 3 * size / 4; ++row)
+        for (int column = size / 4; column < 3 * size / 4; ++column, ++count) {
+            ASSERT_FALSE(isSky(column, row)) << column << ", " << row;
+            sum += pixels[(row * size + column) * 4];
+        }
+    const double lit = 255.0 * (0.3 + 0.7 / std::sqrt(3.0));
+    EXPECT_NEAR(sum / count, lit, 8.0) << "ambient light alone would give " << 255.0 * 0.3;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, NormalLayerTable,
+    ::testing::Values(NormalLayerCase {"Flat", solidDxt1(128, 128, 255, 3), "Loaded DDS texture 4x4 with 3 mipmaps"},
+        NormalLayerCase {"Missing", "", "Failed to open DDS file: assets/textures/grass/grass_normal.dds"},
+        NormalLayerCase {"UnsupportedFormat", solidDxt1(128, 128, 255, 3, "DX10"), "Unsupported DDS format"},
+        // One level where the sampling asks for a whole chain: incomplete, as good as missing.
+        NormalLayerCase {"WithoutTheSmallerLevels", solidDxt1(128, 128, 255, 1), "Loaded DDS texture 4x4 with 1 mipmaps"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

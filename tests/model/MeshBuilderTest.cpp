@@ -10,6 +10,7 @@
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -154,18 +155,87 @@ TEST(BuildVertices, ImportedObjWithoutNormalsOrTextureCoordinates)
     EXPECT_EQ(collectIndices(*scene->mMeshes[0]).size(), 3u);
 }
 
-TEST(CollectIndices, FacesInOrder)
+// Gives the mesh one face per list, each with as many indices as the list holds.
+void setFaces(aiMesh& mesh, const std::vector<std::vector<unsigned>>& faces)
 {
-    auto mesh = makeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, nullptr, nullptr);
-    mesh->mNumFaces = 2;
-    mesh->mFaces = new aiFace[2];
-    const unsigned faces[2][3] = {{0, 1, 2}, {2, 3, 0}};
-    for (int f = 0; f < 2; ++f) {
-        mesh->mFaces[f].mNumIndices = 3;
-        mesh->mFaces[f].mIndices = new unsigned[3] {faces[f][0], faces[f][1], faces[f][2]};
+    mesh.mNumFaces = static_cast<unsigned>(faces.size());
+    mesh.mFaces = new aiFace[faces.size()];
+    for (size_t f = 0; f < faces.size(); ++f) {
+        mesh.mFaces[f].mNumIndices = static_cast<unsigned>(faces[f].size());
+        mesh.mFaces[f].mIndices = new unsigned[faces[f].size()];
+        std::copy(faces[f].begin(), faces[f].end(), mesh.mFaces[f].mIndices);
     }
-    EXPECT_EQ(collectIndices(*mesh), (std::vector<unsigned> {0, 1, 2, 2, 3, 0}));
 }
+
+struct FaceCase {
+    const char* name;
+    std::vector<std::vector<unsigned>> faces;
+    std::vector<unsigned> indices; // the triangle list drawn
+    size_t skipped;                // faces that are lines or points
+};
+
+class FaceTable : public ::testing::TestWithParam<FaceCase> {};
+
+TEST_P(FaceTable, OnlyTrianglesReachTheIndexList)
+{
+    const FaceCase& c = GetParam();
+    auto mesh = makeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 2, 0}}, nullptr, nullptr);
+    setFaces(*mesh, c.faces);
+    EXPECT_EQ(collectIndices(*mesh), c.indices);
+    EXPECT_EQ(nonTriangleFaces(*mesh), c.skipped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, FaceTable,
+    ::testing::Values(FaceCase {"TrianglesInOrder", {{0, 1, 2}, {2, 3, 0}}, {0, 1, 2, 2, 3, 0}, 0},
+        FaceCase {"LinesOnly", {{0, 1}, {1, 2}, {2, 3}}, {}, 3}, FaceCase {"PointsOnly", {{0}, {1}, {4}}, {}, 3},
+        // A line between two triangles would shift every later triple by two.
+        FaceCase {"LinesAndPointsAmongTriangles", {{0, 1, 2}, {2, 3}, {4}, {2, 3, 0}}, {0, 1, 2, 2, 3, 0}, 2},
+        FaceCase {"EmptyFaceSkipped", {{}, {0, 1, 2}}, {0, 1, 2}, 1},
+        // Left as polygons when the import did not triangulate: a fan keeps the list in triples.
+        FaceCase {"PolygonAsAFan", {{0, 1, 2, 3, 4}}, {0, 1, 2, 0, 2, 3, 0, 3, 4}, 0}, FaceCase {"NoFaces", {}, {}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FaceTable, ImportedObjLinesAndPointsStayOutOfTheTriangles)
+{
+    TempDir dir;
+    const std::string path = dir.write("lines.obj",
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\no lines\nl 1 2 3 4\no points\np 1 2 3\no mixed\nf 1 2 3\nl 3 4\n");
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path, modelImportFlags(false));
+    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+    ASSERT_EQ(scene->mNumMeshes, 3u);
+    const size_t expectedTriangleIndices[] = {0, 0, 3};
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene->mMeshes[m];
+        SCOPED_TRACE(mesh.mName.C_Str());
+        EXPECT_EQ(collectIndices(mesh).size(), expectedTriangleIndices[m]);
+        EXPECT_GT(nonTriangleFaces(mesh), 0u);
+    }
+}
+
+struct SkipReportCase {
+    const char* name;
+    const char* meshName;
+    size_t skipped;
+    size_t faces;
+    const char* line;
+};
+
+class SkipReportTable : public ::testing::TestWithParam<SkipReportCase> {};
+
+TEST_P(SkipReportTable, OneLinePerMeshWithLinesOrPoints)
+{
+    const SkipReportCase& c = GetParam();
+    EXPECT_EQ(skippedFacesReport(c.meshName, c.skipped, c.faces), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, SkipReportTable,
+    ::testing::Values(SkipReportCase {"NothingSkipped", "hull", 0, 12, ""},
+        SkipReportCase {"NoFacesAtAll", "empty", 0, 0, ""},
+        SkipReportCase {"WholeMesh", "wires", 3, 3, "Skipping mesh \"wires\": it has no triangles, only lines or points"},
+        SkipReportCase {"SomeFaces", "hull", 2, 14, "Skipping 2 faces of mesh \"hull\" that are lines or points"},
+        SkipReportCase {"OneFace", "", 1, 5, "Skipping 1 face of mesh \"\" that is a line or a point"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AssimpConversion, KeepsTheMathematicalMatrix)
 {
@@ -447,7 +517,12 @@ INSTANTIATE_TEST_SUITE_P(Materials, MaterialRequestTable,
         RequestCase {"NormalWinsOverHeight", "newmtl M\nmap_bump h.png\nnorm n.png\nmap_Kd d.png\n",
             {{"d.png", "diffuseTexture"}, {"n.png", "normalTexture"}}, true},
         RequestCase {"NoDiffuse", "newmtl M\nmap_Ks s.png\n", {{"s.png", "specularTexture"}}, false},
-        RequestCase {"NoTextures", "newmtl M\nKd 1 1 1\n", {}, false}),
+        RequestCase {"NoTextures", "newmtl M\nKd 1 1 1\n", {}, false},
+        // Written by Windows tools: a backslash separates folders there.
+        RequestCase {"BackslashesSeparateFolders",
+            "newmtl M\nmap_Kd .\\d.png\nmap_Ks ..\\maps\\s.png\nmap_bump maps\\deep\\n.png\n",
+            {{"./d.png", "diffuseTexture"}, {"../maps/s.png", "specularTexture"}, {"maps/deep/n.png", "normalTexture"}},
+            true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MaterialShininess, ReadFromTheMaterialOr32WhenAbsent)

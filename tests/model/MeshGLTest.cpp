@@ -153,6 +153,7 @@ struct DrawCase {
     int emission;
     int hasNormalMap;
     int hasEmission;
+    int hasSpecularMap;
 };
 
 class MeshDrawTable : public GLTest, public ::testing::WithParamInterface<DrawCase> {
@@ -206,6 +207,7 @@ TEST_P(MeshDrawTable, BindsUnitsInOrderAndSetsTheMaterialUniforms)
         glUniform1i(glGetUniformLocation(program->id, sampler), untouched);
     glUniform1i(glGetUniformLocation(program->id, "hasNormalMap"), 1);
     glUniform1i(glGetUniformLocation(program->id, "hasEmission"), 1);
+    glUniform1i(glGetUniformLocation(program->id, "hasSpecularMap"), 1);
     // The 2D and cube shadow samplers may not share a unit, as in the lit pass.
     glUniform1i(glGetUniformLocation(program->id, "shadowMap"), 10);
     glUniform1i(glGetUniformLocation(program->id, "pointShadowMap"), 11);
@@ -231,6 +233,7 @@ TEST_P(MeshDrawTable, BindsUnitsInOrderAndSetsTheMaterialUniforms)
     EXPECT_EQ(intUniform("material.emissionTexture"), c.emission < 0 ? untouched : c.emission);
     EXPECT_EQ(intUniform("hasNormalMap"), c.hasNormalMap);
     EXPECT_EQ(intUniform("hasEmission"), c.hasEmission);
+    EXPECT_EQ(intUniform("hasSpecularMap"), c.hasSpecularMap);
     GLfloat shininess = 0.0f;
     glGetUniformfv(program->id, glGetUniformLocation(program->id, "material.shininess"), &shininess);
     EXPECT_EQ(shininess, 7.5f);
@@ -248,12 +251,12 @@ TEST_P(MeshDrawTable, BindsUnitsInOrderAndSetsTheMaterialUniforms)
 }
 
 INSTANTIATE_TEST_SUITE_P(Materials, MeshDrawTable,
-    ::testing::Values(DrawCase {"NoTextures", {}, -1, -1, -1, -1, 0, 0},
+    ::testing::Values(DrawCase {"NoTextures", {}, -1, -1, -1, -1, 0, 0, 0},
         DrawCase {"AllFourKinds", {"diffuseTexture", "specularTexture", "normalTexture", "emissionTexture"}, 0, 1, 2, 3,
-            1, 1},
-        DrawCase {"TwoDiffuseLastWins", {"diffuseTexture", "diffuseTexture"}, 1, -1, -1, -1, 0, 0},
-        DrawCase {"UnknownAndEmptyTypesAreDiffuse", {"specularTexture", "", "shadowTexture"}, 2, 0, -1, -1, 0, 0},
-        DrawCase {"NormalOnly", {"normalTexture"}, -1, -1, 0, -1, 1, 0}),
+            1, 1, 1},
+        DrawCase {"TwoDiffuseLastWins", {"diffuseTexture", "diffuseTexture"}, 1, -1, -1, -1, 0, 0, 0},
+        DrawCase {"UnknownAndEmptyTypesAreDiffuse", {"specularTexture", "", "shadowTexture"}, 2, 0, -1, -1, 0, 0, 1},
+        DrawCase {"NormalOnly", {"normalTexture"}, -1, -1, 0, -1, 1, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -139,7 +139,7 @@ TEST_F(ModelImport, HeightMapsServeAsNormalMapsOnlyWithoutNormalMaps)
     EXPECT_NE(model->meshes[1].textures[1], model->meshes[0].textures[1]);
 }
 
-TEST_F(ModelImport, DefaultDiffuseTextureOncePerMeshOutsideTheCache)
+TEST_F(ModelImport, DefaultDiffuseTextureLoadedOnceAndSharedOutsideTheCache)
 {
     texture("s.png");
     auto model = load("newmtl A\nmap_Ks s.png\nnewmtl B\nKd 1 0 0\n");
@@ -150,10 +150,39 @@ TEST_F(ModelImport, DefaultDiffuseTextureOncePerMeshOutsideTheCache)
     const std::shared_ptr<Texture>& first = model->meshes[0].textures.back();
     const std::shared_ptr<Texture>& second = model->meshes[1].textures.back();
     EXPECT_EQ(first->type, "diffuseTexture");
-    EXPECT_EQ(second->type, "diffuseTexture");
-    EXPECT_NE(first, second) << "each mesh loads its own default texture";
+    EXPECT_EQ(first, second) << "one default texture for the whole model";
     EXPECT_EQ(model->loadedTextures.size(), 1u);
     EXPECT_EQ(model->loadedTexturePaths, (std::vector<std::string> {dir.file("s.png")}));
+}
+
+// Many small untextured parts, as exported scenes often are: the default image is read once
+// (whether or not the generated assets are there), and the line is printed for every part.
+TEST_F(ModelImport, ManyUntexturedMeshesReadTheDefaultImageOnce)
+{
+    constexpr int parts = 60;
+    std::string obj = "mtllib plain.mtl\n";
+    for (int i = 0; i < parts; ++i) {
+        const std::string x = std::to_string(i);
+        obj += "o part" + x + "\nv " + x + " 0 0\nv " + x + ".5 0 0\nv " + x + " 1 0\nusemtl Plain\nf -3 -2 -1\n";
+    }
+    dir.write("plain.mtl", "newmtl Plain\nKd 0.5 0.5 0.5\n");
+    testing::internal::CaptureStdout();
+    Model model(dir.write("parts.obj", obj), false);
+    output = testing::internal::GetCapturedStdout();
+
+    ASSERT_EQ(model.meshes.size(), static_cast<size_t>(parts));
+    EXPECT_EQ(countOccurrences(output, "No diffuse texture found for mesh. Using default texture\n"), parts);
+    const std::string defaultPath = "assets/models/Medieval tower/Medieval tower_mid_Col.jpg";
+    EXPECT_EQ(countOccurrences(output, "Loaded texture from: " + defaultPath)
+            + countOccurrences(output, "Failed to load texture: " + defaultPath),
+        1)
+        << output.substr(0, 2000);
+    ASSERT_NE(model.defaultDiffuseTexture, nullptr);
+    for (const Mesh& mesh : model.meshes) {
+        ASSERT_EQ(mesh.textures.size(), 1u);
+        EXPECT_EQ(mesh.textures[0], model.defaultDiffuseTexture);
+    }
+    EXPECT_TRUE(model.loadedTextures.empty());
 }
 
 TEST_F(ModelImport, ShininessFromTheMaterialOr32)
@@ -237,6 +266,154 @@ TEST_F(ModelImport, SkinnedColladaGivesBoneIdsOffsetsAndWeights)
         }
     }
 }
+
+// --- what is drawn ---
+
+GLuint trianglesDrawn(Model& model, Shader& shader)
+{
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    model.draw(shader);
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    GLuint primitives = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+    glDeleteQueries(1, &query);
+    return primitives;
+}
+
+TEST_F(ModelImport, LinesAndPointsAreNotDrawnAndEachMeshSkippedIsReported)
+{
+    const std::string path = dir.write("wires.obj",
+        "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+        "o quad\nf 1 2 3 4\n"
+        "o wire\nl 1 2 3 4 1\n"
+        "o dots\np 1 2 3\n"
+        "o mixed\nf 1 2 3\nl 3 4\np 4\n");
+    testing::internal::CaptureStdout();
+    Model model(path, false);
+    output = testing::internal::GetCapturedStdout();
+
+    // The quad (two triangles) and the triangle of the mixed object remain.
+    ASSERT_EQ(model.meshes.size(), 2u) << output;
+    EXPECT_EQ(model.meshes[0].indices.size(), 6u);
+    EXPECT_EQ(model.meshes[1].indices, (std::vector<unsigned> {0, 1, 2}));
+    EXPECT_EQ(countOccurrences(output, "Skipping mesh \"wire\": it has no triangles, only lines or points\n"), 1)
+        << output;
+    EXPECT_EQ(countOccurrences(output, "Skipping mesh \"dots\": it has no triangles, only lines or points\n"), 1)
+        << output;
+    EXPECT_EQ(countOccurrences(output, "Skipping 2 faces of mesh \"mixed\" that are lines or points\n"), 1)
+        << output;
+    EXPECT_EQ(countOccurrences(output, "Skipping"), 3) << output;
+    // The mixed object's default texture line comes with it; the skipped ones load nothing.
+    EXPECT_EQ(countOccurrences(output, "No diffuse texture found for mesh."), 2) << output;
+
+    Shader shader;
+    testing::internal::CaptureStderr();
+    buildDepthProgram(shader);
+    testing::internal::GetCapturedStderr();
+    shader.use();
+    glEnable(GL_RASTERIZER_DISCARD);
+    EXPECT_EQ(trianglesDrawn(model, shader), 3u);
+    glDisable(GL_RASTERIZER_DISCARD);
+    glUseProgram(0);
+}
+
+TEST_F(ModelImport, AModelOfOnlyLinesHasNoMeshes)
+{
+    testing::internal::CaptureStdout();
+    Model model(dir.write("outline.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nl 1 2 3 1\n"), false);
+    output = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(model.meshes.empty());
+    EXPECT_EQ(countOccurrences(output, "Skipping mesh"), 1) << output;
+}
+
+// --- texture paths written on Windows ---
+
+// A one-triangle COLLADA file whose material takes its diffuse and specular images from the
+// two paths, as written in the file.
+std::string colladaWithImages(const std::string& diffuse, const std::string& specular)
+{
+    return R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+  <asset><unit name="meter" meter="1"/><up_axis>Y_UP</up_axis></asset>
+  <library_images>
+    <image id="d-img"><init_from>)" + diffuse + R"(</init_from></image>
+    <image id="s-img"><init_from>)" + specular + R"(</init_from></image>
+  </library_images>
+  <library_effects>
+    <effect id="fx"><profile_COMMON>
+      <newparam sid="d-surface"><surface type="2D"><init_from>d-img</init_from></surface></newparam>
+      <newparam sid="d-sampler"><sampler2D><source>d-surface</source></sampler2D></newparam>
+      <newparam sid="s-surface"><surface type="2D"><init_from>s-img</init_from></surface></newparam>
+      <newparam sid="s-sampler"><sampler2D><source>s-surface</source></sampler2D></newparam>
+      <technique sid="common"><phong>
+        <diffuse><texture texture="d-sampler" texcoord="UV"/></diffuse>
+        <specular><texture texture="s-sampler" texcoord="UV"/></specular>
+      </phong></technique>
+    </profile_COMMON></effect>
+  </library_effects>
+  <library_materials><material id="mat" name="mat"><instance_effect url="#fx"/></material></library_materials>
+  <library_geometries><geometry id="g" name="g"><mesh>
+    <source id="g-pos"><float_array id="g-pos-array" count="9">0 0 0 1 0 0 0 1 0</float_array>
+      <technique_common><accessor source="#g-pos-array" count="3" stride="3">
+        <param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/>
+      </accessor></technique_common></source>
+    <vertices id="g-vtx"><input semantic="POSITION" source="#g-pos"/></vertices>
+    <triangles count="1" material="m"><input semantic="VERTEX" source="#g-vtx" offset="0"/><p>0 1 2</p></triangles>
+  </mesh></geometry></library_geometries>
+  <library_visual_scenes><visual_scene id="scene"><node id="n" name="n">
+    <instance_geometry url="#g"><bind_material><technique_common>
+      <instance_material symbol="m" target="#mat"/>
+    </technique_common></bind_material></instance_geometry>
+  </node></visual_scene></library_visual_scenes>
+  <scene><instance_visual_scene url="#scene"/></scene>
+</COLLADA>
+)";
+}
+
+struct BackslashCase {
+    const char* name;
+    const char* file; // model file inside "model/"
+    std::string content;
+    const char* diffuse;  // where the diffuse image lies, from the temporary directory
+    const char* specular; // where the specular image lies
+};
+
+class BackslashTable : public ModelImport, public ::testing::WithParamInterface<BackslashCase> {};
+
+TEST_P(BackslashTable, TexturesAreFoundInTheFoldersTheBackslashesName)
+{
+    const BackslashCase& c = GetParam();
+    std::filesystem::create_directories(dir.path() / "model" / "tex");
+    std::filesystem::create_directories(dir.path() / "maps");
+    dir.write("model/m.mtl", "newmtl A\nmap_Kd .\\tex\\d.png\nmap_Ks ..\\maps\\s.png\n");
+    texture(c.diffuse, 60);
+    texture(c.specular, 200);
+    testing::internal::CaptureStdout();
+    Model model(dir.write(std::string("model/") + c.file, c.content), false);
+    output = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(output.find("Failed"), std::string::npos) << output;
+    ASSERT_EQ(model.meshes.size(), 1u) << output;
+    ASSERT_EQ(model.meshes[0].textures.size(), 2u) << output;
+    for (const auto& loaded : model.meshes[0].textures) {
+        EXPECT_EQ(loaded->width, 2) << loaded->type;
+        EXPECT_NE(loaded->data, nullptr) << loaded->type;
+    }
+    EXPECT_EQ(model.meshes[0].textures[0]->type, "diffuseTexture");
+    EXPECT_EQ(model.meshes[0].textures[0]->data[0], 60);
+    EXPECT_EQ(model.meshes[0].textures[1]->data[0], 200);
+    for (const std::string& path : model.loadedTexturePaths)
+        EXPECT_EQ(path.find('\\'), std::string::npos) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, BackslashTable,
+    ::testing::Values(BackslashCase {"ObjMaterial", "m.obj", "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl A\nf 1 2 3\n",
+                          "model/tex/d.png", "maps/s.png"},
+        BackslashCase {"Collada", "m.dae", colladaWithImages("..\\maps\\d.png", ".\\tex\\s.png"), "maps/d.png",
+            "model/tex/s.png"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct CustomCase {
     const char* name;

@@ -1,0 +1,176 @@
+#include "gpu/Shader.h"
+#include "model/Mesh.h"
+
+#include "support/GLTestEnvironment.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using gltest::GLTest;
+
+constexpr int size = 32;
+
+// A square filling the viewport (identity matrices), facing +z, with a full tangent frame.
+std::vector<Vertex> screenSquare()
+{
+    const glm::vec3 corners[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    std::vector<Vertex> vertices(4);
+    for (int i = 0; i < 4; ++i) {
+        vertices[i].position = corners[i];
+        vertices[i].normal = {0, 0, 1};
+        vertices[i].texCoords = {corners[i].x * 0.5f + 0.5f, corners[i].y * 0.5f + 0.5f};
+        vertices[i].tangent = {1, 0, 0};
+        vertices[i].bitangent = {0, 1, 0};
+    }
+    return vertices;
+}
+
+std::shared_ptr<Texture> solidTexture(unsigned char r, unsigned char g, unsigned char b, const std::string& type)
+{
+    auto texture = std::make_shared<Texture>();
+    glGenTextures(1, &texture->id);
+    glBindTexture(GL_TEXTURE_2D, texture->id);
+    const unsigned char pixel[4] = {r, g, b, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    texture->type = type;
+    texture->width = texture->height = 1;
+    return texture;
+}
+
+// The lit pass on a mesh lit by a sun straight behind the eye, with only the sun's specular
+// term switched on: the colour at the centre of the square is the mesh's specular colour.
+class SpecularHighlight : public GLTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        program = new Shader();
+        testing::internal::CaptureStderr();
+        buildLightingProgram(*program);
+        testing::internal::GetCapturedStderr();
+    }
+    static void TearDownTestSuite()
+    {
+        delete program;
+        program = nullptr;
+    }
+
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size, size);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+
+        // A sun depth map that shadows nothing, on the lit pass's unit.
+        glGenTextures(1, &sunDepth);
+        glActiveTexture(GL_TEXTURE10);
+        glBindTexture(GL_TEXTURE_2D, sunDepth);
+        const float far = 1.0f;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &far);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glActiveTexture(GL_TEXTURE0);
+
+        program->use();
+        program->setMat4("viewProjMatrix", glm::mat4(1.0f));
+        program->setMat4("modelMatrix", glm::mat4(1.0f));
+        program->setMat4("lightSpaceMatrix", glm::mat4(1.0f));
+        program->setInt("isAnimated", 0);
+        program->setVec3("viewPos", glm::vec3(0.0f, 0.0f, 5.0f));
+        program->setInt("shadowMap", 10);
+        program->setInt("pointShadowMap", 11);
+        program->setFloat("farPlane", 25.0f);
+        program->setInt("pointLightOn", 0);
+        program->setInt("normalMappingOn", 0);
+        program->setVec3("dirLight.direction", glm::vec3(0.0f, 0.0f, -1.0f));
+        program->setVec3("dirLight.color", glm::vec3(1.0f));
+        program->setVec3("dirLight.ambient", glm::vec3(0.0f));
+        program->setVec3("dirLight.diffuse", glm::vec3(0.0f));
+        program->setVec3("dirLight.specular", glm::vec3(1.0f));
+    }
+
+    void TearDown() override
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteRenderbuffers(1, &colour);
+        glDeleteTextures(1, &sunDepth);
+        glUseProgram(0);
+        glActiveTexture(GL_TEXTURE0);
+        glViewport(0, 0, 256, 256);
+        GLTest::TearDown();
+    }
+
+    // Draws the mesh after `stray` was left bound to every material unit by an earlier draw,
+    // and returns the red value at the centre.
+    int centreRed(Mesh& mesh, const std::shared_ptr<Texture>& stray)
+    {
+        for (GLenum unit = 0; unit < 4; ++unit) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(GL_TEXTURE_2D, stray->id);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, size, size);
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        program->use();
+        mesh.draw(*program);
+        unsigned char pixel[4] = {};
+        glReadPixels(size / 2, size / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(pixel[2], pixel[0]) << "the square was drawn over the blue clear colour";
+        return pixel[0];
+    }
+
+    static Shader* program;
+    GLuint framebuffer = 0;
+    GLuint colour = 0;
+    GLuint sunDepth = 0;
+};
+
+Shader* SpecularHighlight::program = nullptr;
+
+struct HighlightCase {
+    const char* name;
+    std::vector<std::pair<std::string, unsigned char>> textures; // type, grey level
+    unsigned char stray;                                         // what an earlier draw left bound
+    int expectedRed;
+};
+
+class HighlightTable : public SpecularHighlight, public ::testing::WithParamInterface<HighlightCase> {};
+
+TEST_P(HighlightTable, OnlyTheMeshsOwnSpecularMapGivesHighlights)
+{
+    const HighlightCase& c = GetParam();
+    std::vector<std::shared_ptr<Texture>> textures;
+    for (const auto& [type, grey] : c.textures)
+        textures.push_back(type == "normalTexture" ? solidTexture(128, 128, 255, type) : solidTexture(grey, grey, grey, type));
+    Mesh mesh(screenSquare(), {0, 1, 2, 0, 2, 3}, textures);
+    const auto stray = solidTexture(c.stray, c.stray, c.stray, "specularTexture");
+    EXPECT_NEAR(centreRed(mesh, stray), c.expectedRed, 3);
+    for (const auto& texture : textures)
+        glDeleteTextures(1, &texture->id);
+    glDeleteTextures(1, &stray->id);
+}
+
+INSTANTIATE_TEST_SUITE_P(Materials, HighlightTable,
+    ::testing::Values(HighlightCase {"WhiteSpecularMap", {{"diffuseTexture", 255}, {"specularTexture", 255}}, 0, 255},
+        HighlightCase {"GreySpecularMap", {{"diffuseTexture", 255}, {"specularTexture", 100}}, 255, 100},
+        // Without a specular map the mesh has no highlights, whatever is bound where the map would be.
+        HighlightCase {"NoSpecularMapAfterAWhiteOne", {{"diffuseTexture", 255}}, 255, 0},
+        HighlightCase {"NoSpecularMapAfterABlackOne", {{"diffuseTexture", 255}}, 0, 0},
+        HighlightCase {"NormalMapButNoSpecularMap", {{"diffuseTexture", 255}, {"normalTexture", 0}}, 255, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
