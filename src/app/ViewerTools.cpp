@@ -44,10 +44,19 @@ void ViewerTools::pollKeys(GLFWwindow* window)
     };
     if (pressedOnce(GLFW_KEY_F12, screenshotLatch))
         screenshotPending = true;
+    if (pressedOnce(GLFW_KEY_F5, layoutLatch))
+        layoutSavePending = true;
     if (pressedOnce(GLFW_KEY_F3, statisticsLatch)) {
         statisticsOn = !statisticsOn;
         counter.reset();
     }
+}
+
+bool ViewerTools::takeLayoutSaveRequest()
+{
+    const bool requested = layoutSavePending;
+    layoutSavePending = false;
+    return requested;
 }
 
 PassProfiler* ViewerTools::profiler()

@@ -23,7 +23,8 @@ struct FrameCounter {
 
 // Keys beyond the viewer's controls: F12 saves a PNG screenshot of the window into
 // "screenshots/"; F3 switches a once-per-second line with frames per second, the frame
-// time and the time of each pass. Both are edge-triggered like the other toggles.
+// time and the time of each pass; F5 asks for the objects' placement to be saved. All are
+// edge-triggered like the other toggles.
 class ViewerTools {
 public:
     explicit ViewerTools(WindowPort port = glfwWindowPort());
@@ -40,13 +41,18 @@ public:
     // Once per frame with its duration; prints the statistics line when one is due.
     void frameEnded(float deltaTime);
 
+    // True once after F5 was pressed: the caller saves the scene's layout.
+    bool takeLayoutSaveRequest();
+
     bool statisticsOn = false;
     bool screenshotPending = false;
+    bool layoutSavePending = false;
 
 private:
     WindowPort port;
     bool screenshotLatch = false;
     bool statisticsLatch = false;
+    bool layoutLatch = false;
     FrameCounter counter;
     std::unique_ptr<PassProfiler> passProfiler;
 };

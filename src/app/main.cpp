@@ -6,6 +6,7 @@
 #include "camera/Camera.h"
 #include "common/Console.h"
 #include "scene/Scene.h"
+#include "scene/SceneLayout.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -76,6 +77,8 @@ int main()
 
     if (camera->loadPath(cameraPathFile))
         camera->startPlayback(static_cast<float>(glfwGetTime()));
+    // Objects placed and saved (F5) in an earlier run stand where they were left.
+    layout::restore(scene->objects, layout::fileName);
 
     input->scene = scene.get();
     auto tools = std::make_unique<ViewerTools>();
@@ -83,6 +86,8 @@ int main()
     while (!glfwWindowShouldClose(window)) {
         input->processInput(window, deltaTime);
         tools->pollKeys(window);
+        if (tools->takeLayoutSaveRequest())
+            layout::save(scene->objects, layout::fileName);
         glfwGetWindowSize(window, &windowWidth, &windowHeight);
         const float currentFrame = static_cast<float>(glfwGetTime());
         deltaTime = currentFrame - lastFrame;

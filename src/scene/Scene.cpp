@@ -21,6 +21,7 @@ constexpr float cameraStartAboveGround = 10.0f;
 constexpr float cameraHeightOffset = 2.0f;
 
 struct Placement {
+    const char* name; // in the layout file
     Model* Scene::*model;
     glm::vec3 position; // y above the ground
     glm::vec3 rotation; // degrees
@@ -31,19 +32,19 @@ struct Placement {
 
 // Draw order; the street light stays tenth, since the point light is hung from it.
 const Placement placements[] = {
-    {&Scene::backpackModel, {-9.21f, 0.6f, 19.75f}, {1.5708f, 4.46486f, 0.0f}, 0.3f, true, nullptr},
-    {&Scene::houseModel, {11.8f, 0.2f, 23.45f}, {-90.0f, -93.0f, 0.0f}, 1.5f, true, nullptr},
-    {&Scene::houseModel, {5.0f, 0.0f, 30.0f}, {-90.0f, -160.0f, 0.0f}, 1.5f, true, nullptr},
-    {&Scene::houseModel, {-10.7f, 0.0f, 16.6f}, {-90.0f, -300.0f, 0.0f}, 1.5f, true, nullptr},
-    {&Scene::smallBuildingModel, {1.5f, 0.0f, 12.5f}, {-90.0f, 0.0f, 0.0f}, 1.5f, true, nullptr},
-    {&Scene::towerModel, {-11.0f, 0.0f, 34.0f}, {-90.0f, -202.0f, 0.0f}, 1.0f, true, nullptr},
-    {&Scene::pavementModel, {0.0f, 0.03f, 24.0f}, {0.0f, 0.0f, 0.0f}, 6.0f, false, nullptr},
-    {&Scene::guardModel, {-5.48f, 0.0f, 33.245f}, {0.0f, 150.0f, 0.0f}, 1.6f, false, &Scene::idleAnimator},
-    {&Scene::girlModel, {0.0f, 0.0f, 20.0f}, {0.0f, 0.0f, 0.0f}, 1.6f, false, &Scene::walkAnimator},
-    {&Scene::streetLightModel, {5.8f, 0.0f, 18.9f}, {0.0f, -34.0f, 0.0f}, 1.5f, true, nullptr},
-    {&Scene::signModel, {8.98f, 4.75f, 21.08f}, {0.0f, 0.0f, 0.0f}, 0.7f, true, nullptr},
-    {&Scene::wellModel, {-11.2f, 0.16f, 24.9f}, {0.0f, 0.0f, 0.0f}, 1.5f, true, nullptr},
-    {&Scene::waterModel, {-11.2f, 0.1f, 24.9f}, {0.0f, 0.0f, 0.0f}, 0.41f, true, nullptr},
+    {"backpack", &Scene::backpackModel, {-9.21f, 0.6f, 19.75f}, {1.5708f, 4.46486f, 0.0f}, 0.3f, true, nullptr},
+    {"house1", &Scene::houseModel, {11.8f, 0.2f, 23.45f}, {-90.0f, -93.0f, 0.0f}, 1.5f, true, nullptr},
+    {"house2", &Scene::houseModel, {5.0f, 0.0f, 30.0f}, {-90.0f, -160.0f, 0.0f}, 1.5f, true, nullptr},
+    {"house3", &Scene::houseModel, {-10.7f, 0.0f, 16.6f}, {-90.0f, -300.0f, 0.0f}, 1.5f, true, nullptr},
+    {"small_building", &Scene::smallBuildingModel, {1.5f, 0.0f, 12.5f}, {-90.0f, 0.0f, 0.0f}, 1.5f, true, nullptr},
+    {"tower", &Scene::towerModel, {-11.0f, 0.0f, 34.0f}, {-90.0f, -202.0f, 0.0f}, 1.0f, true, nullptr},
+    {"pavement", &Scene::pavementModel, {0.0f, 0.03f, 24.0f}, {0.0f, 0.0f, 0.0f}, 6.0f, false, nullptr},
+    {"guard", &Scene::guardModel, {-5.48f, 0.0f, 33.245f}, {0.0f, 150.0f, 0.0f}, 1.6f, false, &Scene::idleAnimator},
+    {"girl", &Scene::girlModel, {0.0f, 0.0f, 20.0f}, {0.0f, 0.0f, 0.0f}, 1.6f, false, &Scene::walkAnimator},
+    {"street_light", &Scene::streetLightModel, {5.8f, 0.0f, 18.9f}, {0.0f, -34.0f, 0.0f}, 1.5f, true, nullptr},
+    {"sign", &Scene::signModel, {8.98f, 4.75f, 21.08f}, {0.0f, 0.0f, 0.0f}, 0.7f, true, nullptr},
+    {"well", &Scene::wellModel, {-11.2f, 0.16f, 24.9f}, {0.0f, 0.0f, 0.0f}, 1.5f, true, nullptr},
+    {"water", &Scene::waterModel, {-11.2f, 0.1f, 24.9f}, {0.0f, 0.0f, 0.0f}, 0.41f, true, nullptr},
 };
 
 struct ModelFile {
@@ -164,6 +165,7 @@ void Scene::setup()
         Animator* animator = placement.animator ? this->*placement.animator : nullptr;
         addObject(this->*placement.model, placement.position, glm::vec3(placement.scale), placement.rotation,
             placement.selectable, animator, animator != nullptr);
+        objects.back().name = placement.name;
     }
 
     // The lamp stays where the street light was placed; later edits do not carry it along.

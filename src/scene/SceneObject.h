@@ -2,6 +2,8 @@
 
 #include <glm/glm.hpp>
 
+#include <string>
+
 class Model;
 class Animator;
 
@@ -15,4 +17,5 @@ struct SceneObject {
     bool animated = false;
     Animator* animator = nullptr;
     bool selectable = false;
+    std::string name; // how the layout file and the user know it; empty for unnamed objects
 };

@@ -51,6 +51,23 @@ TEST(ViewerTools, F12HeldAsksForOneScreenshotAndF3TogglesOncePerPress)
     EXPECT_FALSE(tools.statisticsOn);
 }
 
+TEST(ViewerTools, F5HeldAsksOnceForTheLayoutToBeSaved)
+{
+    ScriptedWindow window;
+    ViewerTools tools(window.port());
+    window.held = {GLFW_KEY_F5};
+    tools.pollKeys(nullptr);
+    EXPECT_TRUE(tools.takeLayoutSaveRequest());
+    EXPECT_FALSE(tools.takeLayoutSaveRequest()) << "a request is taken once";
+    tools.pollKeys(nullptr);
+    EXPECT_FALSE(tools.takeLayoutSaveRequest()) << "a held F5 saves once";
+    window.held.clear();
+    tools.pollKeys(nullptr);
+    window.held = {GLFW_KEY_F5};
+    tools.pollKeys(nullptr);
+    EXPECT_TRUE(tools.takeLayoutSaveRequest());
+}
+
 TEST(ViewerTools, StatisticsLineOncePerSecondOnlyWhileSwitchedOn)
 {
     ScriptedWindow window;

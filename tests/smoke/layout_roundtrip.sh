@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Object edits survive a restart: the real viewer on the X display saves the set-up's layout
+# with F5, moves the object in view with the editing keys and saves again; a second start
+# restores that file (and says so), and saving there gives the same file byte for byte.
+# Runs in a scratch folder that links to the repository's assets and shaders.
+set -uo pipefail
+viewer="$(realpath "$1")"
+root="$(pwd)"
+out_dir="$(mktemp -d)"
+trap 'rm -rf "$out_dir"' EXIT
+mkdir -p "$out_dir/run/src"
+ln -s "$root/assets" "$out_dir/run/assets"
+ln -s "$root/src/Shader" "$out_dir/run/src/Shader"
+cd "$out_dir/run"
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# Frames can take a few hundred milliseconds on a software rasterizer: hold keys long enough.
+press() { xdotool windowfocus "$window" keydown "$1"; sleep "${2:-1}"; xdotool keyup "$1"; sleep 0.5; }
+# Waits until the log has a line matching the pattern (or the viewer ends).
+wait_for() {
+  for _ in $(seq 1200); do
+    grep -qE "$1" "$log" && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+start() {
+  log="$out_dir/$1.log"
+  "$viewer" >"$log" 2>&1 &
+  pid=$!
+  window=""
+  for _ in $(seq 600); do
+    window="$(xdotool search --name '^Eldvarra$' 2>/dev/null | head -n 1)"
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  wait_for '^Failed to open camera path file: recordedCameraPath.txt$' || fail "$1: the scene was not set up"
+  sleep 1
+}
+stop() {
+  press Escape
+  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  wait "$pid"
+  local status=$?
+  [ "$status" -eq 0 ] || fail "$1: exit status $status"
+}
+
+start first
+[ -n "$window" ] || { fail "no window"; exit 1; }
+press F5
+wait_for '^Scene layout saved to sceneLayout.txt$' || fail "first: F5 saved nothing"
+cp sceneLayout.txt setup-layout.txt
+press Tab
+press Right 2
+press P
+press F5
+sleep 1
+grep -c '^Scene layout saved to sceneLayout.txt$' "$log" | grep -qx 2 || fail "first: the second F5 saved nothing"
+stop first
+changed="$(diff setup-layout.txt sceneLayout.txt | grep -c '^>')"
+[ "$changed" = 1 ] || fail "editing changed $changed lines of the layout, expected the one object moved"
+cp sceneLayout.txt edited-layout.txt
+
+start second
+grep -q '^Scene layout restored from sceneLayout.txt: 13 objects placed$' "$log" \
+  || fail "second: no line says the layout was restored: $(cat "$log")"
+press F5
+wait_for '^Scene layout saved to sceneLayout.txt$' || fail "second: F5 saved nothing"
+stop second
+cmp -s edited-layout.txt sceneLayout.txt || fail "the restored layout differs: $(diff edited-layout.txt sceneLayout.txt)"
+[ ! -e sceneLayout.txt.partial ] || fail "a partial layout file was left behind"
+
+# A damaged layout: the bad line is reported with its number, the rest still applies.
+sed -i '3s/ [^ ]*$/ nonsense/' sceneLayout.txt
+start third
+grep -q '^sceneLayout.txt:3: ' "$log" || fail "third: the damaged line 3 was not reported: $(cat "$log")"
+grep -q '^Scene layout restored from sceneLayout.txt: 12 objects placed$' "$log" || fail "third: the other objects were not placed"
+stop third
+
+[ "$failures" -eq 0 ] && echo "layout round trip: 1 passed, 0 failed" || echo "layout round trip: $failures failed"
+exit $(( failures > 0 ))
