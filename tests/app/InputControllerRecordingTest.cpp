@@ -39,7 +39,7 @@ public:
     void frame(std::initializer_list<int> keys, float deltaTime)
     {
         window.clock += deltaTime;
-        window.held = keys;
+        window.hold(keys);
         controller->processInput(nullptr, deltaTime);
     }
 

@@ -4,16 +4,26 @@
 
 #include "support/TempDir.h"
 
+#include <GLFW/glfw3.h>
+
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <vector>
 
-// A window that exists only as a script: the keys held in this frame, the clock, and a log of
-// what the controller asked of the window system.
+// A window that exists only as a script: the keyboard, the clock, and a log of what the
+// controller asked of the window system.
+//
+// Keys behave as GLFW keeps them. A key goes down and up through events, and each event
+// reaches the window's key callback (keyEvents) as it would inside the event poll, while the
+// key reads pressed only between its press and its release. A tap (press and release between
+// two frames) therefore shows only as events, unless sticky keys are on: then a released key
+// still reads pressed once, the first time it is read after its release.
 struct ScriptedWindow {
-    std::set<int> held;
     float clock = 0.0f;
     int closeRequests = 0;
     int initialStates = 0;
@@ -22,15 +32,64 @@ struct ScriptedWindow {
     bool monitorAvailable = true;
     int fullScreenEntries = 0;
     std::vector<WindowRect> windowedRestores;
+    bool stickyKeys = false;
+    std::function<void(int key, int action)> keyEvents;
 
     ScriptedWindow() = default;
     ScriptedWindow(const ScriptedWindow&) = delete;
     ScriptedWindow& operator=(const ScriptedWindow&) = delete;
 
+    void press(int key)
+    {
+        if (keys[key] == KeyState::Pressed)
+            return;
+        keys[key] = KeyState::Pressed;
+        if (keyEvents)
+            keyEvents(key, GLFW_PRESS);
+    }
+
+    void release(int key)
+    {
+        if (keys[key] != KeyState::Pressed)
+            return;
+        keys[key] = stickyKeys ? KeyState::Stuck : KeyState::Released;
+        if (keyEvents)
+            keyEvents(key, GLFW_RELEASE);
+    }
+
+    void tap(int key)
+    {
+        press(key);
+        release(key);
+    }
+
+    // Exactly these keys down: the others are released first, then the new ones pressed.
+    void hold(std::initializer_list<int> down)
+    {
+        const std::set<int> wanted(down);
+        for (auto& [key, state] : keys) {
+            if (state == KeyState::Pressed && wanted.count(key) == 0)
+                release(key);
+        }
+        for (int key : wanted)
+            press(key);
+    }
+
+    // What glfwGetKey answers.
+    bool read(int key)
+    {
+        KeyState& state = keys[key];
+        if (state == KeyState::Stuck) {
+            state = KeyState::Released;
+            return true;
+        }
+        return state == KeyState::Pressed;
+    }
+
     WindowPort port()
     {
         WindowPort p;
-        p.keyPressed = [this](GLFWwindow*, int key) { return held.count(key) > 0; };
+        p.keyPressed = [this](GLFWwindow*, int key) { return read(key); };
         p.now = [this] { return clock; };
         p.requestClose = [this](GLFWwindow*) { ++closeRequests; };
         p.applyInitialState = [this] { ++initialStates; };
@@ -49,6 +108,10 @@ struct ScriptedWindow {
         };
         return p;
     }
+
+private:
+    enum class KeyState { Released, Pressed, Stuck };
+    std::map<int, KeyState> keys;
 };
 
 // Runs a test inside a fresh temporary directory, so a recording lands there.

@@ -34,7 +34,7 @@ public:
 
     void frame(std::initializer_list<int> keys, float deltaTime = 0.01f)
     {
-        window.held = keys;
+        window.hold(keys);
         controller.processInput(nullptr, deltaTime);
     }
 
@@ -304,7 +304,7 @@ TEST_F(InputControllerKeys, EscapeClosesEveryFrameItIsHeldEvenWithoutACamera)
 
     ScriptedWindow other;
     InputController cameraless(nullptr, other.port());
-    other.held = {GLFW_KEY_ESCAPE, GLFW_KEY_W, GLFW_KEY_SPACE, GLFW_KEY_R};
+    other.hold({GLFW_KEY_ESCAPE, GLFW_KEY_W, GLFW_KEY_SPACE, GLFW_KEY_R});
     cameraless.processInput(nullptr, 0.5f);
     EXPECT_EQ(other.closeRequests, 1);
     EXPECT_FALSE(cameraless.wireframe) << "nothing but Escape works without a camera";

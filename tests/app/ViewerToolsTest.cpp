@@ -35,7 +35,7 @@ TEST(ViewerTools, F12HeldAsksForOneScreenshotAndF3TogglesOncePerPress)
 {
     ScriptedWindow window;
     ViewerTools tools(window.port());
-    window.held = {GLFW_KEY_F12, GLFW_KEY_F3};
+    window.hold({GLFW_KEY_F12, GLFW_KEY_F3});
     tools.pollKeys(nullptr);
     EXPECT_TRUE(tools.screenshotPending);
     EXPECT_TRUE(tools.statisticsOn);
@@ -43,9 +43,9 @@ TEST(ViewerTools, F12HeldAsksForOneScreenshotAndF3TogglesOncePerPress)
     tools.pollKeys(nullptr);
     EXPECT_FALSE(tools.screenshotPending) << "a held F12 takes one screenshot";
     EXPECT_TRUE(tools.statisticsOn) << "a held F3 switches once";
-    window.held.clear();
+    window.hold({});
     tools.pollKeys(nullptr);
-    window.held = {GLFW_KEY_F12, GLFW_KEY_F3};
+    window.hold({GLFW_KEY_F12, GLFW_KEY_F3});
     tools.pollKeys(nullptr);
     EXPECT_TRUE(tools.screenshotPending);
     EXPECT_FALSE(tools.statisticsOn);
@@ -60,7 +60,7 @@ TEST(ViewerTools, StatisticsLineOncePerSecondOnlyWhileSwitchedOn)
         tools.frameEnded(2.0f);
         EXPECT_EQ(out.str(), "");
     }
-    window.held = {GLFW_KEY_F3};
+    window.hold({GLFW_KEY_F3});
     tools.pollKeys(nullptr);
     StreamCapture out(std::cout);
     tools.frameEnded(0.25f);
