@@ -50,8 +50,6 @@ int main()
     }
     glfwMakeContextCurrent(window);
     glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
-    // Keys are polled once a frame; a tap shorter than a slow frame still reads as pressed once.
-    glfwSetInputMode(window, GLFW_STICKY_KEYS, GLFW_TRUE);
 
     glewExperimental = GL_TRUE;
     if (glewInit() != GLEW_OK) {
@@ -70,6 +68,9 @@ int main()
     glfwSetCursorPosCallback(window, InputController::cursorPosCallback);
     glfwSetScrollCallback(window, InputController::scrollCallback);
     glfwSetFramebufferSizeCallback(window, InputController::framebufferSizeCallback);
+    // Key presses come from the key callback, so a tap between two slow frames is seen, while
+    // key states stay the real ones (no sticky keys: a released key reads released).
+    input->installChainedCallbacks(window);
 
     auto scene = std::make_unique<Scene>(camera.get());
     scene->setup();
@@ -78,7 +79,13 @@ int main()
         camera->startPlayback(static_cast<float>(glfwGetTime()));
 
     input->scene = scene.get();
-    auto tools = std::make_unique<ViewerTools>();
+    auto tools = std::make_unique<ViewerTools>(glfwWindowPort(), &input->keyPresses);
+
+    // Keys pressed while loading are queued with the window system: take them in now and drop
+    // them, so that none acts in the first frames, whose frame time is the whole load.
+    glfwPollEvents();
+    input->forgetKeyPresses();
+    tools->forgetKeyPresses();
 
     while (!glfwWindowShouldClose(window)) {
         input->processInput(window, deltaTime);

@@ -33,6 +33,7 @@ public:
     {
         camera.position = {1.5f, 2.25f, -3.0f};
         camera.fov = transforms::toRadians(45.0f);
+        window.keyEvents = [this](int key, int action) { controller->onKey(key, 0, action, 0); };
         controller->processInput(nullptr, 0.0f);
     }
 

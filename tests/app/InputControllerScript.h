@@ -4,13 +4,16 @@
 
 #include "support/TempDir.h"
 
+// Only the key and action codes are needed here; GL tests include GLEW's headers later.
+#ifndef GLFW_INCLUDE_NONE
+#define GLFW_INCLUDE_NONE
+#endif
 #include <GLFW/glfw3.h>
 
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <iostream>
-#include <map>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -18,11 +21,10 @@
 // A window that exists only as a script: the keyboard, the clock, and a log of what the
 // controller asked of the window system.
 //
-// Keys behave as GLFW keeps them. A key goes down and up through events, and each event
-// reaches the window's key callback (keyEvents) as it would inside the event poll, while the
-// key reads pressed only between its press and its release. A tap (press and release between
-// two frames) therefore shows only as events, unless sticky keys are on: then a released key
-// still reads pressed once, the first time it is read after its release.
+// Keys behave as GLFW keeps them in the viewer's window. A key goes down and up through
+// events, and each event reaches the window's key callback (keyEvents) as it would inside the
+// event poll, while the key reads pressed only between its press and its release. A tap
+// (press and release between two frames) therefore shows only as events.
 struct ScriptedWindow {
     float clock = 0.0f;
     int closeRequests = 0;
@@ -32,7 +34,6 @@ struct ScriptedWindow {
     bool monitorAvailable = true;
     int fullScreenEntries = 0;
     std::vector<WindowRect> windowedRestores;
-    bool stickyKeys = false;
     std::function<void(int key, int action)> keyEvents;
 
     ScriptedWindow() = default;
@@ -41,19 +42,13 @@ struct ScriptedWindow {
 
     void press(int key)
     {
-        if (keys[key] == KeyState::Pressed)
-            return;
-        keys[key] = KeyState::Pressed;
-        if (keyEvents)
+        if (down.insert(key).second && keyEvents)
             keyEvents(key, GLFW_PRESS);
     }
 
     void release(int key)
     {
-        if (keys[key] != KeyState::Pressed)
-            return;
-        keys[key] = stickyKeys ? KeyState::Stuck : KeyState::Released;
-        if (keyEvents)
+        if (down.erase(key) > 0 && keyEvents)
             keyEvents(key, GLFW_RELEASE);
     }
 
@@ -64,32 +59,21 @@ struct ScriptedWindow {
     }
 
     // Exactly these keys down: the others are released first, then the new ones pressed.
-    void hold(std::initializer_list<int> down)
+    void hold(std::initializer_list<int> keys)
     {
-        const std::set<int> wanted(down);
-        for (auto& [key, state] : keys) {
-            if (state == KeyState::Pressed && wanted.count(key) == 0)
+        const std::set<int> wanted(keys);
+        for (const int key : std::set<int>(down)) {
+            if (wanted.count(key) == 0)
                 release(key);
         }
-        for (int key : wanted)
+        for (const int key : wanted)
             press(key);
-    }
-
-    // What glfwGetKey answers.
-    bool read(int key)
-    {
-        KeyState& state = keys[key];
-        if (state == KeyState::Stuck) {
-            state = KeyState::Released;
-            return true;
-        }
-        return state == KeyState::Pressed;
     }
 
     WindowPort port()
     {
         WindowPort p;
-        p.keyPressed = [this](GLFWwindow*, int key) { return read(key); };
+        p.keyPressed = [this](GLFWwindow*, int key) { return down.count(key) > 0; };
         p.now = [this] { return clock; };
         p.requestClose = [this](GLFWwindow*) { ++closeRequests; };
         p.applyInitialState = [this] { ++initialStates; };
@@ -110,8 +94,7 @@ struct ScriptedWindow {
     }
 
 private:
-    enum class KeyState { Released, Pressed, Stuck };
-    std::map<int, KeyState> keys;
+    std::set<int> down;
 };
 
 // Runs a test inside a fresh temporary directory, so a recording lands there.

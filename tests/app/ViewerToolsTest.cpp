@@ -51,6 +51,29 @@ TEST(ViewerTools, F12HeldAsksForOneScreenshotAndF3TogglesOncePerPress)
     EXPECT_FALSE(tools.statisticsOn);
 }
 
+// The tools read the presses the input controller records, as a second reader.
+TEST(ViewerTools, TapsBetweenFramesCountAndTapsWhileLoadingDoNot)
+{
+    ScriptedWindow window;
+    KeyPresses presses;
+    window.keyEvents = [&](int key, int action) { presses.record(key, action); };
+    ViewerTools tools(window.port(), &presses);
+    window.tap(GLFW_KEY_F12); // while loading
+    tools.forgetKeyPresses();
+    tools.pollKeys(nullptr);
+    EXPECT_FALSE(tools.screenshotPending);
+
+    window.tap(GLFW_KEY_F12);
+    window.tap(GLFW_KEY_F3);
+    tools.pollKeys(nullptr);
+    EXPECT_TRUE(tools.screenshotPending);
+    EXPECT_TRUE(tools.statisticsOn);
+    tools.screenshotPending = false;
+    tools.pollKeys(nullptr);
+    EXPECT_FALSE(tools.screenshotPending) << "one tap, one screenshot";
+    EXPECT_TRUE(tools.statisticsOn);
+}
+
 TEST(ViewerTools, StatisticsLineOncePerSecondOnlyWhileSwitchedOn)
 {
     ScriptedWindow window;
