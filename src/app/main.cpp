@@ -1,3 +1,4 @@
+#include "app/FrameLoop.h"
 #include "app/InputController.h"
 #include "app/KeyPressWait.h"
 #include "app/Settings.h"
@@ -14,12 +15,6 @@
 
 namespace {
 
-// Window size and frame timing of the run.
-int windowWidth = 800;
-int windowHeight = 800;
-float deltaTime = 0.0f;
-float lastFrame = 0.0f;
-
 const char* const cameraPathFile = "recordedCameraPath.txt";
 
 } // namespace
@@ -27,8 +22,10 @@ const char* const cameraPathFile = "recordedCameraPath.txt";
 int main()
 {
     const Settings settings = readSettings("assets/settings.ini");
-    windowWidth = settings.width;
-    windowHeight = settings.height;
+    // Window size and frame timing of the run.
+    FrameLoop loop;
+    loop.windowWidth = settings.width;
+    loop.windowHeight = settings.height;
 
     if (!glfwInit()) {
         glfwTerminate();
@@ -42,7 +39,7 @@ int main()
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_REFRESH_RATE, settings.refreshRate);
 
-    GLFWwindow* window = glfwCreateWindow(windowWidth, windowHeight, settings.title.c_str(), nullptr, nullptr);
+    GLFWwindow* window = glfwCreateWindow(loop.windowWidth, loop.windowHeight, settings.title.c_str(), nullptr, nullptr);
     if (window == nullptr) {
         outLine("Failed to create GLFW window");
         glfwTerminate();
@@ -62,7 +59,7 @@ int main()
     // Declared in reverse order of destruction: the camera outlives the controller, which
     // outlives the scene.
     auto camera = std::make_unique<Camera>(static_cast<float>(viewerCamera::fieldOfView),
-        viewerCamera::aspectOf(windowWidth, windowHeight), viewerCamera::nearPlane, viewerCamera::farPlane);
+        viewerCamera::aspectOf(loop.windowWidth, loop.windowHeight), viewerCamera::nearPlane, viewerCamera::farPlane);
     auto input = std::make_unique<InputController>(camera.get());
     glfwSetWindowUserPointer(window, input.get());
     glfwSetCursorPosCallback(window, InputController::cursorPosCallback);
@@ -87,24 +84,20 @@ int main()
     input->forgetKeyPresses();
     tools->forgetKeyPresses();
 
-    while (!glfwWindowShouldClose(window)) {
+    FrameSteps steps;
+    steps.input = [&](float deltaTime) {
         input->processInput(window, deltaTime);
         tools->pollKeys(window);
-        glfwGetWindowSize(window, &windowWidth, &windowHeight);
-        const float currentFrame = static_cast<float>(glfwGetTime());
-        deltaTime = currentFrame - lastFrame;
-        lastFrame = currentFrame;
+    };
+    steps.render = [&](int width, int height, float deltaTime) {
         glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        scene->renderFrame(windowWidth, windowHeight, deltaTime, tools->profiler());
-        int framebufferWidth = 0;
-        int framebufferHeight = 0;
-        glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
-        tools->afterRender(framebufferWidth, framebufferHeight);
-        glfwSwapBuffers(window);
-        glfwPollEvents();
-        tools->frameEnded(deltaTime);
-    }
+        scene->renderFrame(width, height, deltaTime, tools->profiler());
+        tools->afterRender(width, height);
+    };
+    steps.ended = [&](float deltaTime) { tools->frameEnded(deltaTime); };
+    while (!glfwWindowShouldClose(window))
+        loop.runOnce(window, steps);
 
     // The scene deletes its programs while the context is still current.
     input->scene = nullptr;

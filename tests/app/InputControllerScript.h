@@ -14,12 +14,13 @@
 #include <functional>
 #include <initializer_list>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <vector>
 
-// A window that exists only as a script: the keyboard, the clock, and a log of what the
-// controller asked of the window system.
+// A window that exists only as a script: the keyboard, the clock, the sizes, and a log of what
+// the controller and the frame loop asked of the window system.
 //
 // Keys behave as GLFW keeps them in the viewer's window. A key goes down and up through
 // events, and each event reaches the window's key callback (keyEvents) as it would inside the
@@ -35,6 +36,13 @@ struct ScriptedWindow {
     int fullScreenEntries = 0;
     std::vector<WindowRect> windowedRestores;
     std::function<void(int key, int action)> keyEvents;
+    // Pixels of the framebuffer: the window's size unless a test gives it a density of its own.
+    std::optional<Extent> framebuffer;
+    bool iconified = false;
+    int swaps = 0;
+    int polls = 0;
+    // Each wait for events, in seconds; a wait lets that much time pass on the clock.
+    std::vector<double> waits;
 
     ScriptedWindow() = default;
     ScriptedWindow(const ScriptedWindow&) = delete;
@@ -89,6 +97,15 @@ struct ScriptedWindow {
         p.leaveFullScreen = [this](GLFWwindow*, const WindowRect& r) {
             windowedRestores.push_back(r);
             rect = r;
+        };
+        p.windowSize = [this](GLFWwindow*) { return Extent {rect.width, rect.height}; };
+        p.framebufferSize = [this](GLFWwindow*) { return framebuffer.value_or(Extent {rect.width, rect.height}); };
+        p.iconified = [this](GLFWwindow*) { return iconified; };
+        p.swapBuffers = [this](GLFWwindow*) { ++swaps; };
+        p.pollEvents = [this] { ++polls; };
+        p.waitEvents = [this](double seconds) {
+            waits.push_back(seconds);
+            clock += static_cast<float>(seconds);
         };
         return p;
     }
