@@ -106,7 +106,10 @@ run_once() {
     ticks_per_second="$(getconf CLK_TCK)"
     shown_ticks="$(cpu_ticks "$pid")"; sleep 3; shown_ticks=$(( $(cpu_ticks "$pid") - shown_ticks ))
     "$set_window_state" "$window" iconic
-    sleep 1 # the frame under way when the window went
+    # Let the frame under way when the window went finish: two frames' time and a second.
+    local frame_ms
+    frame_ms="$(grep '^fps: ' "$log" | tail -n 1 | sed 's/.*frame_ms: \([0-9.]*\).*/\1/')"
+    sleep "$(echo "scale=2; 1 + 2 * ${frame_ms:-1000} / 1000" | bc)"
     lines_before="$(count '^fps: ' "$log")"
     hidden_ticks="$(cpu_ticks "$pid")"; sleep 3; hidden_ticks=$(( $(cpu_ticks "$pid") - hidden_ticks ))
     [ "$(count '^fps: ' "$log")" -eq "$lines_before" ] || fail "$how: frames were rendered while minimised"
