@@ -9,6 +9,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -38,35 +39,42 @@ InputController::InputController(Camera* camera, WindowPort port)
 
 bool InputController::pressedOnce(GLFWwindow* window, int key, bool& latch)
 {
-    if (port.keyPressed(window, key)) {
-        if (!latch) {
-            latch = true;
-            return true;
-        }
-        return false;
-    }
-    latch = false;
-    return false;
+    return keys.pressedOnce(window, key, latch);
 }
 
 void InputController::processInput(GLFWwindow* window, float deltaTime)
 {
-    if (port.keyPressed(window, GLFW_KEY_ESCAPE))
+    readKeys(window, deltaTime);
+    // A press of a key that was not looked at this frame (no scene yet, N and F11 during
+    // playback) goes with the state that ignored it instead of acting later.
+    keys.forgetPresses();
+}
+
+void InputController::forgetKeyPresses()
+{
+    keys.forgetPresses();
+}
+
+void InputController::readKeys(GLFWwindow* window, float deltaTime)
+{
+    // Closing is the same whether Escape is held or was tapped between two frames.
+    if (keys.downOrTapped(window, GLFW_KEY_ESCAPE))
         port.requestClose(window);
     if (!camera)
         return;
 
+    const float keyStep = std::min(deltaTime, maxKeyStep);
     if (scene)
-        editingKeys(window, deltaTime);
+        editingKeys(window, keyStep);
 
-    if (port.keyPressed(window, GLFW_KEY_W))
-        camera->processKeyboard(CameraMovement::FORWARD, deltaTime);
-    if (port.keyPressed(window, GLFW_KEY_S))
-        camera->processKeyboard(CameraMovement::BACKWARD, deltaTime);
-    if (port.keyPressed(window, GLFW_KEY_A))
-        camera->processKeyboard(CameraMovement::LEFT, deltaTime);
-    if (port.keyPressed(window, GLFW_KEY_D))
-        camera->processKeyboard(CameraMovement::RIGHT, deltaTime);
+    if (keys.down(window, GLFW_KEY_W))
+        camera->processKeyboard(CameraMovement::FORWARD, keyStep);
+    if (keys.down(window, GLFW_KEY_S))
+        camera->processKeyboard(CameraMovement::BACKWARD, keyStep);
+    if (keys.down(window, GLFW_KEY_A))
+        camera->processKeyboard(CameraMovement::LEFT, keyStep);
+    if (keys.down(window, GLFW_KEY_D))
+        camera->processKeyboard(CameraMovement::RIGHT, keyStep);
 
     if (pressedOnce(window, GLFW_KEY_SPACE, wireframeLatch))
         toggleWireframe();
@@ -97,14 +105,14 @@ void InputController::processInput(GLFWwindow* window, float deltaTime)
         toggleFullScreen(window);
 }
 
-void InputController::editingKeys(GLFWwindow* window, float deltaTime)
+void InputController::editingKeys(GLFWwindow* window, float keyStep)
 {
     if (pressedOnce(window, GLFW_KEY_TAB, tabLatch)) {
         transformMode = transformMode != 1 ? 1 : 0;
         outLine("Transform mode: ", transformMode == 1 ? "ROTATE" : "TRANSLATE");
     }
 
-    const float amount = deltaTime * editStep;
+    const float amount = keyStep * editStep;
     struct EditKey {
         int key;
         glm::vec3 axis;
@@ -119,18 +127,15 @@ void InputController::editingKeys(GLFWwindow* window, float deltaTime)
         {GLFW_KEY_M, {0.0f, 1.0f, 0.0f}, -1.0f},
     };
     for (const EditKey& edit : editKeys) {
-        if (port.keyPressed(window, edit.key))
+        if (keys.down(window, edit.key))
             scene->editSelected(edit.sign * amount, edit.axis, transformMode);
     }
 
-    if (port.keyPressed(window, GLFW_KEY_P)) {
-        if (printLatch == 0.0f) {
-            printLatch = 1.0f;
-            printSelection();
-        }
-    } else {
-        printLatch = 0.0f;
-    }
+    bool printHeld = printLatch != 0.0f;
+    const bool print = pressedOnce(window, GLFW_KEY_P, printHeld);
+    printLatch = printHeld ? 1.0f : 0.0f;
+    if (print)
+        printSelection();
 }
 
 void InputController::printSelection()
@@ -203,6 +208,8 @@ void InputController::recordSamples(float deltaTime)
 
 void InputController::onFramebufferSize(int width, int height)
 {
+    // The cursor jumps with a resize, a minimise or a restore: the next event only sets the reference.
+    firstMouse = true;
     if (!camera)
         return;
     // A minimised window reports a height of 0; keep the last usable aspect.
@@ -236,6 +243,22 @@ void InputController::onScroll(double, double yoffset)
     camera->processMouseScroll(static_cast<float>(yoffset));
 }
 
+void InputController::onKey(int key, int, int action, int)
+{
+    keyPresses.record(key, action);
+}
+
+void InputController::onFocus(bool)
+{
+    // Away from the window the cursor moved on without us; the next event only sets the reference.
+    firstMouse = true;
+}
+
+void InputController::onIconify(bool)
+{
+    firstMouse = true;
+}
+
 void InputController::framebufferSizeCallback(GLFWwindow* window, int width, int height)
 {
     glViewport(0, 0, width, height);
@@ -253,4 +276,47 @@ void InputController::scrollCallback(GLFWwindow* window, double xoffset, double 
 {
     if (auto* controller = static_cast<InputController*>(glfwGetWindowUserPointer(window)))
         controller->onScroll(xoffset, yoffset);
+}
+
+void InputController::keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods)
+{
+    auto* controller = static_cast<InputController*>(glfwGetWindowUserPointer(window));
+    if (!controller)
+        return;
+    controller->onKey(key, scancode, action, mods);
+    if (controller->chainedKeyCallback)
+        controller->chainedKeyCallback(window, key, scancode, action, mods);
+}
+
+void InputController::windowFocusCallback(GLFWwindow* window, int focused)
+{
+    auto* controller = static_cast<InputController*>(glfwGetWindowUserPointer(window));
+    if (!controller)
+        return;
+    controller->onFocus(focused == GLFW_TRUE);
+    if (controller->chainedFocusCallback)
+        controller->chainedFocusCallback(window, focused);
+}
+
+void InputController::windowIconifyCallback(GLFWwindow* window, int iconified)
+{
+    auto* controller = static_cast<InputController*>(glfwGetWindowUserPointer(window));
+    if (!controller)
+        return;
+    controller->onIconify(iconified == GLFW_TRUE);
+    if (controller->chainedIconifyCallback)
+        controller->chainedIconifyCallback(window, iconified);
+}
+
+void InputController::installChainedCallbacks(GLFWwindow* window)
+{
+    // Installed a second time, the callbacks find themselves in place: they keep the chain they
+    // have rather than calling themselves.
+    const auto chain = [](auto& chained, auto previous, auto own) {
+        if (previous != own)
+            chained = previous;
+    };
+    chain(chainedKeyCallback, glfwSetKeyCallback(window, keyCallback), &keyCallback);
+    chain(chainedFocusCallback, glfwSetWindowFocusCallback(window, windowFocusCallback), &windowFocusCallback);
+    chain(chainedIconifyCallback, glfwSetWindowIconifyCallback(window, windowIconifyCallback), &windowIconifyCallback);
 }

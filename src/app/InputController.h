@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/KeyPresses.h"
+#include "app/KeyReader.h"
 #include "app/WindowPort.h"
 
 #include <fstream>
@@ -23,8 +25,16 @@ public:
     InputController(const InputController&) = delete;
     InputController& operator=(const InputController&) = delete;
 
+    // Keyboard motion and edits take at most this many seconds per frame, so a stall (the
+    // first frame after loading, a stopped process, a dragged window) cannot throw the camera
+    // or the edited object across the town. Animation, recording and playback keep real time.
+    static constexpr float maxKeyStep = 0.25f;
+
     // Once per frame, with the previous frame's duration.
     void processInput(GLFWwindow* window, float deltaTime);
+    // Drops the key presses recorded so far; the viewer calls it once the load is done, so a
+    // key tapped while loading does not act in the first frames.
+    void forgetKeyPresses();
     void toggleRecording();
     void recordSamples(float deltaTime);
 
@@ -32,11 +42,20 @@ public:
     static void framebufferSizeCallback(GLFWwindow* window, int width, int height);
     static void cursorPosCallback(GLFWwindow* window, double xpos, double ypos);
     static void scrollCallback(GLFWwindow* window, double xoffset, double yoffset);
+    static void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
+    static void windowFocusCallback(GLFWwindow* window, int focused);
+    static void windowIconifyCallback(GLFWwindow* window, int iconified);
+    // Installs the key, focus and iconify callbacks after the user pointer is set. Whatever was
+    // installed before them is kept and still hears its events.
+    void installChainedCallbacks(GLFWwindow* window);
 
     // What the callbacks do for the controller they found.
     void onFramebufferSize(int width, int height);
     void onCursorPos(double xpos, double ypos);
     void onScroll(double xoffset, double yoffset);
+    void onKey(int key, int scancode, int action, int mods);
+    void onFocus(bool focused);
+    void onIconify(bool iconified);
 
     Camera* camera;
     Scene* scene = nullptr;
@@ -61,12 +80,23 @@ public:
     int savedX = 100;
     int savedY = 100;
     WindowPort port;
+    // Presses reported by the key callback; the viewer's other key readers share them.
+    KeyPresses keyPresses;
 
 private:
-    // Edge-triggered key: true once per press; the latch clears when the key reads released.
+    using KeyCallback = void (*)(GLFWwindow*, int, int, int, int);
+    using FocusCallback = void (*)(GLFWwindow*, int);
+    using IconifyCallback = void (*)(GLFWwindow*, int);
+
+    void readKeys(GLFWwindow* window, float deltaTime);
     bool pressedOnce(GLFWwindow* window, int key, bool& latch);
-    void editingKeys(GLFWwindow* window, float deltaTime);
+    void editingKeys(GLFWwindow* window, float keyStep);
     void printSelection();
     void toggleWireframe();
     void toggleFullScreen(GLFWwindow* window);
+
+    KeyReader keys {&port, &keyPresses};
+    KeyCallback chainedKeyCallback = nullptr;
+    FocusCallback chainedFocusCallback = nullptr;
+    IconifyCallback chainedIconifyCallback = nullptr;
 };

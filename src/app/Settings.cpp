@@ -15,6 +15,18 @@ int readInt(const INIReader& reader, const char* key, int fallback)
     return value < INT_MIN || value > INT_MAX ? fallback : static_cast<int>(value);
 }
 
+// A number that no window can have is reported and replaced by the default: the window
+// system would otherwise abort on a negative size or be killed by the X server on a huge one.
+int readWindowSize(const INIReader& reader, const std::string& path, const char* key, int fallback)
+{
+    const long value = reader.GetInteger("window", key, fallback);
+    if (value >= minWindowSize && value <= maxWindowSize)
+        return static_cast<int>(value);
+    outLine("ERROR: Window ", key, " '", reader.Get("window", key, ""), "' in '", path, "' is not between ",
+        minWindowSize, " and ", maxWindowSize, ". Using ", fallback, " instead.");
+    return fallback;
+}
+
 } // namespace
 
 Settings readSettings(const std::string& path)
@@ -25,8 +37,8 @@ Settings readSettings(const std::string& path)
         outLine("ERROR: Failed to load '", path, "'. Using default values instead.");
         return settings;
     }
-    settings.width = readInt(reader, "width", settings.width);
-    settings.height = readInt(reader, "height", settings.height);
+    settings.width = readWindowSize(reader, path, "width", settings.width);
+    settings.height = readWindowSize(reader, path, "height", settings.height);
     settings.refreshRate = readInt(reader, "refresh_rate", settings.refreshRate);
     settings.title = reader.Get("window", "title", settings.title);
     return settings;

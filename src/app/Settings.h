@@ -10,6 +10,13 @@ struct Settings {
     std::string title = "Eldvarra";
 };
 
+// Window sizes the settings may ask for, in screen coordinates on each side. Beyond 16384 no
+// OpenGL 4.5 driver we know of can draw into the window (llvmpipe's and most GPUs' largest
+// viewport and framebuffer), and the window system refuses or dies on larger or negative ones.
+constexpr int minWindowSize = 1;
+constexpr int maxWindowSize = 16384;
+
 // Reads the settings file; a file that cannot be opened is reported once and every
-// setting keeps its default. Lines that do not parse are skipped silently.
+// setting keeps its default. Lines that do not parse are skipped silently. A width or height
+// outside minWindowSize..maxWindowSize keeps its default, with one line saying so.
 Settings readSettings(const std::string& path);

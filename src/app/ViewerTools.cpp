@@ -26,30 +26,30 @@ bool FrameCounter::add(float deltaTime)
     return seconds >= 1.0f;
 }
 
-ViewerTools::ViewerTools(WindowPort windowPort) : port(std::move(windowPort)) {}
+ViewerTools::ViewerTools(WindowPort windowPort, const KeyPresses* presses)
+    : port(std::move(windowPort))
+    , keys(&port, presses)
+{
+}
 
 ViewerTools::~ViewerTools() = default;
 
 void ViewerTools::pollKeys(GLFWwindow* window)
 {
-    const auto pressedOnce = [&](int key, bool& latch) {
-        if (!port.keyPressed(window, key)) {
-            latch = false;
-            return false;
-        }
-        if (latch)
-            return false;
-        latch = true;
-        return true;
-    };
-    if (pressedOnce(GLFW_KEY_F12, screenshotLatch))
+    if (keys.pressedOnce(window, GLFW_KEY_F12, screenshotLatch))
         screenshotPending = true;
-    if (pressedOnce(GLFW_KEY_F5, layoutLatch))
+    if (keys.pressedOnce(window, GLFW_KEY_F5, layoutLatch))
         layoutSavePending = true;
-    if (pressedOnce(GLFW_KEY_F3, statisticsLatch)) {
+    if (keys.pressedOnce(window, GLFW_KEY_F3, statisticsLatch)) {
         statisticsOn = !statisticsOn;
         counter.reset();
     }
+    keys.forgetPresses();
+}
+
+void ViewerTools::forgetKeyPresses()
+{
+    keys.forgetPresses();
 }
 
 bool ViewerTools::takeLayoutSaveRequest()

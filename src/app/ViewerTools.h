@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/KeyReader.h"
 #include "app/WindowPort.h"
 
 #include <ctime>
@@ -27,13 +28,17 @@ struct FrameCounter {
 // edge-triggered like the other toggles.
 class ViewerTools {
 public:
-    explicit ViewerTools(WindowPort port = glfwWindowPort());
+    // The presses recorded by the input controller let a tap between two frames count; without
+    // them only the key states are read.
+    explicit ViewerTools(WindowPort port = glfwWindowPort(), const KeyPresses* presses = nullptr);
     ~ViewerTools();
     ViewerTools(const ViewerTools&) = delete;
     ViewerTools& operator=(const ViewerTools&) = delete;
 
     // At the start of a frame.
     void pollKeys(GLFWwindow* window);
+    // Drops the presses recorded so far (those made while loading).
+    void forgetKeyPresses();
     // The profiler to render this frame with: null unless statistics are on.
     PassProfiler* profiler();
     // After rendering, before the swap: takes the screenshot asked for with F12.
@@ -50,6 +55,7 @@ public:
 
 private:
     WindowPort port;
+    KeyReader keys;
     bool screenshotLatch = false;
     bool statisticsLatch = false;
     bool layoutLatch = false;

@@ -40,5 +40,19 @@ WindowPort glfwWindowPort()
     port.leaveFullScreen = [](GLFWwindow* window, const WindowRect& rect) {
         glfwSetWindowMonitor(window, nullptr, rect.x, rect.y, rect.width, rect.height, GLFW_DONT_CARE);
     };
+    port.windowSize = [](GLFWwindow* window) {
+        Extent size;
+        glfwGetWindowSize(window, &size.width, &size.height);
+        return size;
+    };
+    port.framebufferSize = [](GLFWwindow* window) {
+        Extent size;
+        glfwGetFramebufferSize(window, &size.width, &size.height);
+        return size;
+    };
+    port.iconified = [](GLFWwindow* window) { return glfwGetWindowAttrib(window, GLFW_ICONIFIED) == GLFW_TRUE; };
+    port.swapBuffers = [](GLFWwindow* window) { glfwSwapBuffers(window); };
+    port.pollEvents = [] { glfwPollEvents(); };
+    port.waitEvents = [](double seconds) { glfwWaitEventsTimeout(seconds); };
     return port;
 }

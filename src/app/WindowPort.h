@@ -12,9 +12,17 @@ struct WindowRect {
     int height = 0;
 };
 
-// Everything the input controller asks of the window system and of OpenGL: key states, the
-// clock and the window-mode changes. The program uses glfwWindowPort(); tests hand the
-// controller scripted keys and a scripted clock instead, with no window at all.
+// A width and a height: of the window in screen coordinates, or of its framebuffer in pixels.
+// The two differ on a high-density display.
+struct Extent {
+    int width = 0;
+    int height = 0;
+};
+
+// Everything the input controller and the frame loop ask of the window system and of OpenGL: key states, the
+// clock, the window-mode changes, the sizes and the buffer swap and event wait. The program
+// uses glfwWindowPort(); tests hand scripted keys, a scripted clock and a scripted window
+// instead, with no window at all.
 struct WindowPort {
     // True while the key (a GLFW key code) reads as pressed.
     std::function<bool(GLFWwindow* window, int key)> keyPressed;
@@ -29,6 +37,13 @@ struct WindowPort {
     // Puts the window full screen on the primary monitor; false when there is no monitor to use.
     std::function<bool(GLFWwindow* window)> enterFullScreen;
     std::function<void(GLFWwindow* window, const WindowRect& rect)> leaveFullScreen;
+    std::function<Extent(GLFWwindow* window)> windowSize;
+    std::function<Extent(GLFWwindow* window)> framebufferSize;
+    std::function<bool(GLFWwindow* window)> iconified;
+    std::function<void(GLFWwindow* window)> swapBuffers;
+    std::function<void()> pollEvents;
+    // Sleeps until an event arrives or the seconds have passed, then handles the events.
+    std::function<void(double seconds)> waitEvents;
 };
 
 // The real window system and the current OpenGL context.

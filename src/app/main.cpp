@@ -1,3 +1,4 @@
+#include "app/FrameLoop.h"
 #include "app/InputController.h"
 #include "app/KeyPressWait.h"
 #include "app/Settings.h"
@@ -15,12 +16,6 @@
 
 namespace {
 
-// Window size and frame timing of the run.
-int windowWidth = 800;
-int windowHeight = 800;
-float deltaTime = 0.0f;
-float lastFrame = 0.0f;
-
 const char* const cameraPathFile = "recordedCameraPath.txt";
 
 } // namespace
@@ -28,8 +23,10 @@ const char* const cameraPathFile = "recordedCameraPath.txt";
 int main()
 {
     const Settings settings = readSettings("assets/settings.ini");
-    windowWidth = settings.width;
-    windowHeight = settings.height;
+    // Window size and frame timing of the run.
+    FrameLoop loop;
+    loop.windowWidth = settings.width;
+    loop.windowHeight = settings.height;
 
     if (!glfwInit()) {
         glfwTerminate();
@@ -43,7 +40,7 @@ int main()
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_REFRESH_RATE, settings.refreshRate);
 
-    GLFWwindow* window = glfwCreateWindow(windowWidth, windowHeight, settings.title.c_str(), nullptr, nullptr);
+    GLFWwindow* window = glfwCreateWindow(loop.windowWidth, loop.windowHeight, settings.title.c_str(), nullptr, nullptr);
     if (window == nullptr) {
         outLine("Failed to create GLFW window");
         glfwTerminate();
@@ -51,8 +48,6 @@ int main()
     }
     glfwMakeContextCurrent(window);
     glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
-    // Keys are polled once a frame; a tap shorter than a slow frame still reads as pressed once.
-    glfwSetInputMode(window, GLFW_STICKY_KEYS, GLFW_TRUE);
 
     glewExperimental = GL_TRUE;
     if (glewInit() != GLEW_OK) {
@@ -65,12 +60,15 @@ int main()
     // Declared in reverse order of destruction: the camera outlives the controller, which
     // outlives the scene.
     auto camera = std::make_unique<Camera>(static_cast<float>(viewerCamera::fieldOfView),
-        viewerCamera::aspectOf(windowWidth, windowHeight), viewerCamera::nearPlane, viewerCamera::farPlane);
+        viewerCamera::aspectOf(loop.windowWidth, loop.windowHeight), viewerCamera::nearPlane, viewerCamera::farPlane);
     auto input = std::make_unique<InputController>(camera.get());
     glfwSetWindowUserPointer(window, input.get());
     glfwSetCursorPosCallback(window, InputController::cursorPosCallback);
     glfwSetScrollCallback(window, InputController::scrollCallback);
     glfwSetFramebufferSizeCallback(window, InputController::framebufferSizeCallback);
+    // Key presses come from the key callback, so a tap between two slow frames is seen, while
+    // key states stay the real ones (no sticky keys: a released key reads released).
+    input->installChainedCallbacks(window);
 
     auto scene = std::make_unique<Scene>(camera.get());
     scene->setup();
@@ -81,28 +79,30 @@ int main()
     layout::restore(scene->objects, layout::fileName);
 
     input->scene = scene.get();
-    auto tools = std::make_unique<ViewerTools>();
+    auto tools = std::make_unique<ViewerTools>(glfwWindowPort(), &input->keyPresses);
 
-    while (!glfwWindowShouldClose(window)) {
+    // Keys pressed while loading are queued with the window system: take them in now and drop
+    // them, so that none acts in the first frames, whose frame time is the whole load.
+    glfwPollEvents();
+    input->forgetKeyPresses();
+    tools->forgetKeyPresses();
+
+    FrameSteps steps;
+    steps.input = [&](float deltaTime) {
         input->processInput(window, deltaTime);
         tools->pollKeys(window);
         if (tools->takeLayoutSaveRequest())
             layout::save(scene->objects, layout::fileName);
-        glfwGetWindowSize(window, &windowWidth, &windowHeight);
-        const float currentFrame = static_cast<float>(glfwGetTime());
-        deltaTime = currentFrame - lastFrame;
-        lastFrame = currentFrame;
+    };
+    steps.render = [&](int width, int height, float deltaTime) {
         glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        scene->renderFrame(windowWidth, windowHeight, deltaTime, tools->profiler());
-        int framebufferWidth = 0;
-        int framebufferHeight = 0;
-        glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
-        tools->afterRender(framebufferWidth, framebufferHeight);
-        glfwSwapBuffers(window);
-        glfwPollEvents();
-        tools->frameEnded(deltaTime);
-    }
+        scene->renderFrame(width, height, deltaTime, tools->profiler());
+        tools->afterRender(width, height);
+    };
+    steps.ended = [&](float deltaTime) { tools->frameEnded(deltaTime); };
+    while (!glfwWindowShouldClose(window))
+        loop.runOnce(window, steps);
 
     // The scene deletes its programs while the context is still current.
     input->scene = nullptr;

@@ -9,6 +9,8 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class InputControllerGL : public gltest::GLTest {
@@ -143,6 +145,72 @@ TEST_F(InputControllerGL, CallbacksInstallWithTheWindowSystem)
     EXPECT_EQ(glfwSetFramebufferSizeCallback(window, oldSize), &InputController::framebufferSizeCallback);
     EXPECT_EQ(glfwSetCursorPosCallback(window, oldCursor), &InputController::cursorPosCallback);
     EXPECT_EQ(glfwSetScrollCallback(window, oldScroll), &InputController::scrollCallback);
+}
+
+// Callbacks that were installed before the controller's, counting what reaches them.
+struct EarlierCallbacks {
+    static inline int keys = 0;
+    static inline int lastKey = 0;
+    static inline int focus = 0;
+    static inline int iconify = 0;
+    static void key(GLFWwindow*, int k, int, int, int)
+    {
+        ++keys;
+        lastKey = k;
+    }
+    static void focused(GLFWwindow*, int) { ++focus; }
+    static void iconified(GLFWwindow*, int) { ++iconify; }
+};
+
+TEST_F(InputControllerGL, KeyFocusAndIconifyCallbacksReachTheControllerAndThoseInstalledBefore)
+{
+    GLFWwindow* window = gltest::window();
+    EarlierCallbacks::keys = EarlierCallbacks::focus = EarlierCallbacks::iconify = 0;
+    glfwSetKeyCallback(window, EarlierCallbacks::key);
+    glfwSetWindowFocusCallback(window, EarlierCallbacks::focused);
+    glfwSetWindowIconifyCallback(window, EarlierCallbacks::iconified);
+
+    InputController controller(&camera, scriptedKeys());
+    glfwSetWindowUserPointer(window, &controller);
+    controller.installChainedCallbacks(window);
+    controller.installChainedCallbacks(window); // a second install must not chain to itself
+
+    InputController::keyCallback(window, GLFW_KEY_N, 0, GLFW_PRESS, 0);
+    InputController::keyCallback(window, GLFW_KEY_N, 0, GLFW_REPEAT, 0);
+    InputController::keyCallback(window, GLFW_KEY_N, 0, GLFW_RELEASE, 0);
+    EXPECT_EQ(controller.keyPresses.count(GLFW_KEY_N), 1u);
+    EXPECT_EQ(EarlierCallbacks::keys, 3);
+    EXPECT_EQ(EarlierCallbacks::lastKey, GLFW_KEY_N);
+
+    const float yaw = camera.yaw;
+    InputController::cursorPosCallback(window, 100.0, 100.0);
+    InputController::cursorPosCallback(window, 110.0, 100.0);
+    EXPECT_NEAR(camera.yaw, yaw + 1.0f, 1e-4f);
+    // Each change of the window makes the next cursor event only a reference.
+    const std::function<void()> changes[] = {
+        [&] { InputController::windowFocusCallback(window, GLFW_TRUE); },
+        [&] { InputController::windowIconifyCallback(window, GLFW_FALSE); },
+        [&] { InputController::framebufferSizeCallback(window, 256, 256); },
+    };
+    float x = 110.0f;
+    for (const auto& change : changes) {
+        change();
+        x += 500.0f;
+        InputController::cursorPosCallback(window, x, 100.0);
+        EXPECT_NEAR(camera.yaw, yaw + 1.0f, 1e-4f);
+    }
+    EXPECT_EQ(EarlierCallbacks::focus, 1);
+    EXPECT_EQ(EarlierCallbacks::iconify, 1);
+
+    // The tap recorded above is what a frame reads as N.
+    const bool normalMapping = isNormalMappingOn();
+    controller.processInput(window, 0.0f);
+    EXPECT_EQ(isNormalMappingOn(), !normalMapping);
+    normalMappingOn = normalMapping;
+
+    EXPECT_EQ(glfwSetKeyCallback(window, nullptr), &InputController::keyCallback);
+    EXPECT_EQ(glfwSetWindowFocusCallback(window, nullptr), &InputController::windowFocusCallback);
+    EXPECT_EQ(glfwSetWindowIconifyCallback(window, nullptr), &InputController::windowIconifyCallback);
 }
 
 } // namespace

@@ -33,13 +33,14 @@ public:
     {
         camera.position = {1.5f, 2.25f, -3.0f};
         camera.fov = transforms::toRadians(45.0f);
+        window.keyEvents = [this](int key, int action) { controller->onKey(key, 0, action, 0); };
         controller->processInput(nullptr, 0.0f);
     }
 
     void frame(std::initializer_list<int> keys, float deltaTime)
     {
         window.clock += deltaTime;
-        window.held = keys;
+        window.hold(keys);
         controller->processInput(nullptr, deltaTime);
     }
 

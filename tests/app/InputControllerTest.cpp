@@ -28,13 +28,15 @@ public:
     InputFixture()
         : controller(&camera, window.port())
     {
+        // As in the viewer, the window's key events reach the controller's key callback.
+        window.keyEvents = [this](int key, int action) { controller.onKey(key, 0, action, 0); };
         // L, N and F1 keep their latches process-wide: one frame with every key up clears them.
         controller.processInput(nullptr, 0.0f);
     }
 
     void frame(std::initializer_list<int> keys, float deltaTime = 0.01f)
     {
-        window.held = keys;
+        window.hold(keys);
         controller.processInput(nullptr, deltaTime);
     }
 
@@ -152,6 +154,46 @@ TEST_P(InputControllerEdgeKey, NothingFiresWithoutTheKey)
     EXPECT_EQ(c.state(*this), before);
 }
 
+// At a few frames a second a whole tap can fall between two frames: it still fires, once.
+TEST_P(InputControllerEdgeKey, ATapBetweenFramesFiresOnce)
+{
+    const EdgeKeyCase& c = GetParam();
+    controller.scene = &scene;
+    camera.poses.resize(2);
+    camera.poses[1].time = 1000.0f;
+    const bool tapped[] = {true, false, false, true, true};
+    for (size_t i = 0; i < std::size(tapped); ++i) {
+        const int before = c.state(*this);
+        window.clock += 0.01f;
+        if (tapped[i])
+            window.tap(c.key);
+        frame({});
+        EXPECT_EQ(c.state(*this) != before, tapped[i]) << "frame " << i;
+    }
+}
+
+// Held, then let go and pressed again between two frames: that is a second press.
+TEST_P(InputControllerEdgeKey, PressedAgainBetweenFramesFiresAgain)
+{
+    const EdgeKeyCase& c = GetParam();
+    controller.scene = &scene;
+    camera.poses.resize(2);
+    camera.poses[1].time = 1000.0f;
+    int before = c.state(*this);
+    frame({c.key});
+    EXPECT_NE(c.state(*this), before);
+    before = c.state(*this);
+    window.clock += 0.01f;
+    window.release(c.key);
+    window.press(c.key);
+    frame({c.key});
+    EXPECT_NE(c.state(*this), before);
+    before = c.state(*this);
+    window.clock += 0.01f;
+    frame({c.key});
+    EXPECT_EQ(c.state(*this), before) << "still the same press";
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, InputControllerEdgeKey, ::testing::ValuesIn(edgeKeyCases),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -211,9 +253,9 @@ TEST_P(InputControllerEditKey, RotatesByFrameTimeTimesEditStep)
 {
     controller.scene = &scene;
     SceneObject& object = placeObjectInView();
-    frame({GetParam().key}, 0.5f);
-    frame({GetParam().key}, 0.5f);
-    const glm::vec3 expected = 3.0f * GetParam().change; // two frames of 0.5 s at 3 degrees per second
+    frame({GetParam().key}, 0.25f);
+    frame({GetParam().key}, 0.125f);
+    const glm::vec3 expected = 1.125f * GetParam().change; // 0.375 s at 3 degrees per second
     EXPECT_NEAR(object.rotation.x, expected.x, 1e-5f);
     EXPECT_NEAR(object.rotation.y, expected.y, 1e-5f);
     EXPECT_NEAR(object.rotation.z, expected.z, 1e-5f);
@@ -233,6 +275,17 @@ TEST_P(InputControllerEditKey, TranslatesInTranslateMode)
     EXPECT_EQ(object.rotation, glm::vec3(0.0f));
 }
 
+TEST_P(InputControllerEditKey, StopsInTheFrameAfterItsRelease)
+{
+    controller.scene = &scene;
+    SceneObject& object = placeObjectInView();
+    frame({GetParam().key}, 0.25f);
+    frame({GetParam().key}, 0.25f);
+    const glm::vec3 edited = object.rotation;
+    frame({}, 0.25f);
+    EXPECT_EQ(object.rotation, edited);
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, InputControllerEditKey, ::testing::ValuesIn(editKeyCases),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -240,19 +293,20 @@ TEST_F(InputControllerKeys, TwoEditingKeysHeldEditTwice)
 {
     controller.scene = &scene;
     SceneObject& object = placeObjectInView();
-    frame({GLFW_KEY_RIGHT, GLFW_KEY_K}, 0.5f);
-    EXPECT_NEAR(object.rotation.x, 1.5f, 1e-5f);
-    EXPECT_NEAR(object.rotation.y, 1.5f, 1e-5f);
-    frame({GLFW_KEY_RIGHT, GLFW_KEY_LEFT, GLFW_KEY_UP}, 0.5f);
-    EXPECT_NEAR(object.rotation.x, 1.5f, 1e-5f) << "Right and Left each edit and cancel out";
-    EXPECT_NEAR(object.rotation.z, 1.5f, 1e-5f);
+    frame({GLFW_KEY_RIGHT, GLFW_KEY_K}, 0.25f);
+    EXPECT_NEAR(object.rotation.x, 0.75f, 1e-5f);
+    EXPECT_NEAR(object.rotation.y, 0.75f, 1e-5f);
+    frame({GLFW_KEY_RIGHT, GLFW_KEY_LEFT, GLFW_KEY_UP}, 0.25f);
+    EXPECT_NEAR(object.rotation.x, 0.75f, 1e-5f) << "Right and Left each edit and cancel out";
+    EXPECT_NEAR(object.rotation.z, 0.75f, 1e-5f);
 }
 
 TEST_F(InputControllerKeys, PAfterAnEditPrintsTheRotation)
 {
     controller.scene = &scene;
     placeObjectInView();
-    frame({GLFW_KEY_K}, 2.5f); // 7.5 degrees about y
+    for (int i = 0; i < 10; ++i)
+        frame({GLFW_KEY_K}, 0.25f); // 7.5 degrees about y in all
     frame({GLFW_KEY_P});
     EXPECT_NE(out.str().find("Rotation: x=0 y=7.5 z=0\n"), std::string::npos) << out.str();
 }
@@ -286,6 +340,15 @@ TEST_P(InputControllerMoveKey, HeldMovesEveryFrame)
     EXPECT_NEAR(camera.position.z, expected.z, 1e-4f);
 }
 
+TEST_P(InputControllerMoveKey, StopsInTheFrameAfterItsRelease)
+{
+    frame({GetParam().key}, 0.25f);
+    frame({GetParam().key}, 0.25f);
+    const glm::vec3 moved = camera.position;
+    frame({}, 0.25f);
+    EXPECT_EQ(camera.position, moved);
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, InputControllerMoveKey, ::testing::ValuesIn(moveKeyCases),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -296,6 +359,82 @@ TEST_F(InputControllerKeys, OppositeMoveKeysCancel)
     EXPECT_NEAR(glm::length(camera.position - start), 0.0f, 1e-5f);
 }
 
+struct KeyStepCase {
+    const char* name;
+    float deltaTime;
+    float keyStep; // the time keyboard motion and edits use
+};
+
+const KeyStepCase keyStepCases[] = {
+    {"Zero", 0.0f, 0.0f},
+    {"ShortFrame", 0.1f, 0.1f},
+    {"AtTheCap", 0.25f, 0.25f},
+    {"SlowFrame", 0.4f, 0.25f},
+    {"LoadOrStall", 3.0f, 0.25f},
+    {"StoppedForAnHour", 3600.0f, 0.25f},
+};
+
+class InputControllerKeyStep : public InputFixture, public ::testing::WithParamInterface<KeyStepCase> {};
+
+// A stall must not throw the camera or the edited object across the town.
+TEST_P(InputControllerKeyStep, MotionAndEditsUseAtMostAQuarterSecond)
+{
+    const KeyStepCase& c = GetParam();
+    controller.scene = &scene;
+    SceneObject& object = placeObjectInView();
+    const glm::vec3 start = camera.position;
+    const glm::vec3 front = camera.front;
+    frame({GLFW_KEY_W, GLFW_KEY_K}, c.deltaTime);
+    EXPECT_NEAR(glm::length(camera.position - start), 8.5f * c.keyStep, 1e-4f);
+    EXPECT_NEAR(glm::dot(camera.position - start, front), 8.5f * c.keyStep, 1e-4f);
+    EXPECT_NEAR(object.rotation.y, 3.0f * c.keyStep, 1e-5f);
+}
+
+// Recording keeps real time: a long frame still writes a sample per half second of it.
+TEST_P(InputControllerKeyStep, RecordingKeepsRealTime)
+{
+    const KeyStepCase& c = GetParam();
+    frame({GLFW_KEY_R}, 0.0f);
+    ASSERT_TRUE(controller.recording);
+    frame({}, c.deltaTime);
+    EXPECT_NEAR(controller.sampleAccumulator, std::fmod(c.deltaTime, 0.5f), 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, InputControllerKeyStep, ::testing::ValuesIn(keyStepCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the viewer does once the load is over: the presses made while loading are dropped, so
+// nothing acts in the first frames, whose frame time is the whole load. A key still held then
+// is held, and moves by a capped step.
+TEST_F(InputControllerKeys, KeysTappedWhileLoadingDoNotActAfterwards)
+{
+    placeObjectInView();
+    const bool normalMapping = isNormalMappingOn();
+    const bool pointLight = isPointLightOn();
+    for (int key : {GLFW_KEY_TAB, GLFW_KEY_P, GLFW_KEY_RIGHT, GLFW_KEY_SPACE, GLFW_KEY_L, GLFW_KEY_N, GLFW_KEY_R,
+             GLFW_KEY_F11, GLFW_KEY_W})
+        window.tap(key);
+    window.press(GLFW_KEY_A);
+    controller.scene = &scene;
+    controller.forgetKeyPresses();
+
+    const glm::vec3 start = camera.position;
+    window.clock = 3.0f;
+    controller.processInput(nullptr, 0.0f); // first frame
+    controller.processInput(nullptr, 3.0f); // second: the load's time
+    EXPECT_EQ(controller.transformMode, 1);
+    EXPECT_EQ(out.str(), "") << "no Tab, P or R line";
+    EXPECT_EQ(scene.objects.back().rotation, glm::vec3(0.0f));
+    EXPECT_FALSE(controller.wireframe);
+    EXPECT_EQ(isPointLightOn(), pointLight);
+    EXPECT_EQ(isNormalMappingOn(), normalMapping);
+    EXPECT_FALSE(controller.recording);
+    EXPECT_FALSE(controller.fullscreen);
+    const glm::vec3 moved = camera.position - start;
+    EXPECT_NEAR(glm::dot(moved, camera.front), 0.0f, 1e-4f) << "W was only tapped";
+    EXPECT_NEAR(glm::dot(moved, camera.right), -8.5f * InputController::maxKeyStep, 1e-4f) << "A is still held";
+}
+
 TEST_F(InputControllerKeys, EscapeClosesEveryFrameItIsHeldEvenWithoutACamera)
 {
     frame({GLFW_KEY_ESCAPE});
@@ -304,7 +443,7 @@ TEST_F(InputControllerKeys, EscapeClosesEveryFrameItIsHeldEvenWithoutACamera)
 
     ScriptedWindow other;
     InputController cameraless(nullptr, other.port());
-    other.held = {GLFW_KEY_ESCAPE, GLFW_KEY_W, GLFW_KEY_SPACE, GLFW_KEY_R};
+    other.hold({GLFW_KEY_ESCAPE, GLFW_KEY_W, GLFW_KEY_SPACE, GLFW_KEY_R});
     cameraless.processInput(nullptr, 0.5f);
     EXPECT_EQ(other.closeRequests, 1);
     EXPECT_FALSE(cameraless.wireframe) << "nothing but Escape works without a camera";
@@ -438,6 +577,54 @@ TEST_F(InputControllerKeys, NAndF11WaitForThePlaybackToEnd)
     EXPECT_EQ(isNormalMappingOn(), normalMapping);
 }
 
+struct IgnoredKeyCase {
+    const char* name;
+    int key;
+    std::function<bool(InputFixture&)> state;
+};
+
+const IgnoredKeyCase ignoredDuringPlayback[] = {
+    {"N", GLFW_KEY_N, [](InputFixture&) { return isNormalMappingOn(); }},
+    {"F11", GLFW_KEY_F11, [](InputFixture& f) { return f.controller.fullscreen; }},
+};
+
+class InputControllerDuringPlayback : public InputFixture, public ::testing::WithParamInterface<IgnoredKeyCase> {};
+
+// A tap while N and F11 are not looked at is gone with that state: it must not act seconds
+// later, when playback ends.
+TEST_P(InputControllerDuringPlayback, ATapIsForgottenWhenPlaybackEnds)
+{
+    const IgnoredKeyCase& c = GetParam();
+    CameraPose first;
+    first.time = 0.0f;
+    CameraPose last;
+    last.time = 1.0f;
+    camera.poses = {first, last};
+    const bool before = c.state(*this);
+    window.clock = 10.0f;
+    frame({GLFW_KEY_F1});
+    ASSERT_TRUE(camera.playing);
+    window.clock = 10.25f;
+    window.tap(c.key);
+    frame({});
+    window.clock = 10.5f;
+    frame({});
+    window.clock = 11.5f; // playback ends in this frame
+    frame({});
+    ASSERT_FALSE(camera.playing);
+    for (int i = 0; i < 3; ++i) {
+        window.clock += 0.1f;
+        frame({});
+    }
+    EXPECT_EQ(c.state(*this), before);
+    window.tap(c.key);
+    frame({});
+    EXPECT_NE(c.state(*this), before) << "a tap after playback acts";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, InputControllerDuringPlayback, ::testing::ValuesIn(ignoredDuringPlayback),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(InputControllerKeys, FirstCursorEventTurnsNothing)
 {
     const float yaw = camera.yaw;
@@ -455,6 +642,42 @@ TEST_F(InputControllerKeys, FirstCursorEventTurnsNothing)
     controller.onCursorPos(450.0, -100000.0);
     EXPECT_FLOAT_EQ(camera.pitch, 89.0f) << "the cursor turns with pitch clamping on";
 }
+
+struct WindowChangeCase {
+    const char* name;
+    std::function<void(InputController&)> happen;
+};
+
+const WindowChangeCase windowChanges[] = {
+    {"FocusGained", [](InputController& c) { c.onFocus(true); }},
+    {"FocusLost", [](InputController& c) { c.onFocus(false); }},
+    {"Iconified", [](InputController& c) { c.onIconify(true); }},
+    {"Restored", [](InputController& c) { c.onIconify(false); }},
+    {"Resized", [](InputController& c) { c.onFramebufferSize(1600, 900); }},
+    {"MinimisedToNothing", [](InputController& c) { c.onFramebufferSize(0, 0); }},
+};
+
+class InputControllerWindowChange : public InputFixture, public ::testing::WithParamInterface<WindowChangeCase> {};
+
+// The cursor comes back somewhere else after the window was away; that jump is not a turn.
+TEST_P(InputControllerWindowChange, NextCursorEventOnlySetsTheReference)
+{
+    controller.onCursorPos(400.0, 300.0);
+    controller.onCursorPos(410.0, 300.0);
+    const float yaw = camera.yaw;
+    const float pitch = camera.pitch;
+    GetParam().happen(controller);
+    controller.onCursorPos(3000.0, -2000.0);
+    EXPECT_EQ(camera.yaw, yaw);
+    EXPECT_EQ(camera.pitch, pitch);
+    EXPECT_EQ(controller.lastX, 3000.0f);
+    EXPECT_EQ(controller.lastY, -2000.0f);
+    controller.onCursorPos(3020.0, -2000.0);
+    EXPECT_NEAR(camera.yaw, yaw + 2.0f, 1e-4f) << "and the one after turns as usual";
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, InputControllerWindowChange, ::testing::ValuesIn(windowChanges),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputControllerKeys, ScrollZoomsByTheVerticalOffsetOnly)
 {

@@ -35,7 +35,7 @@ TEST(ViewerTools, F12HeldAsksForOneScreenshotAndF3TogglesOncePerPress)
 {
     ScriptedWindow window;
     ViewerTools tools(window.port());
-    window.held = {GLFW_KEY_F12, GLFW_KEY_F3};
+    window.hold({GLFW_KEY_F12, GLFW_KEY_F3});
     tools.pollKeys(nullptr);
     EXPECT_TRUE(tools.screenshotPending);
     EXPECT_TRUE(tools.statisticsOn);
@@ -43,27 +43,52 @@ TEST(ViewerTools, F12HeldAsksForOneScreenshotAndF3TogglesOncePerPress)
     tools.pollKeys(nullptr);
     EXPECT_FALSE(tools.screenshotPending) << "a held F12 takes one screenshot";
     EXPECT_TRUE(tools.statisticsOn) << "a held F3 switches once";
-    window.held.clear();
+    window.hold({});
     tools.pollKeys(nullptr);
-    window.held = {GLFW_KEY_F12, GLFW_KEY_F3};
+    window.hold({GLFW_KEY_F12, GLFW_KEY_F3});
     tools.pollKeys(nullptr);
     EXPECT_TRUE(tools.screenshotPending);
     EXPECT_FALSE(tools.statisticsOn);
 }
 
-TEST(ViewerTools, F5HeldAsksOnceForTheLayoutToBeSaved)
+// The tools read the presses the input controller records, as a second reader.
+TEST(ViewerTools, TapsBetweenFramesCountAndTapsWhileLoadingDoNot)
 {
     ScriptedWindow window;
-    ViewerTools tools(window.port());
-    window.held = {GLFW_KEY_F5};
+    KeyPresses presses;
+    window.keyEvents = [&](int key, int action) { presses.record(key, action); };
+    ViewerTools tools(window.port(), &presses);
+    window.tap(GLFW_KEY_F12); // while loading
+    tools.forgetKeyPresses();
+    tools.pollKeys(nullptr);
+    EXPECT_FALSE(tools.screenshotPending);
+
+    window.tap(GLFW_KEY_F12);
+    window.tap(GLFW_KEY_F3);
+    tools.pollKeys(nullptr);
+    EXPECT_TRUE(tools.screenshotPending);
+    EXPECT_TRUE(tools.statisticsOn);
+    tools.screenshotPending = false;
+    tools.pollKeys(nullptr);
+    EXPECT_FALSE(tools.screenshotPending) << "one tap, one screenshot";
+    EXPECT_TRUE(tools.statisticsOn);
+}
+
+TEST(ViewerTools, F5AsksOnceForTheLayoutToBeSavedPerPress)
+{
+    ScriptedWindow window;
+    KeyPresses presses;
+    window.keyEvents = [&](int key, int action) { presses.record(key, action); };
+    ViewerTools tools(window.port(), &presses);
+    window.hold({GLFW_KEY_F5});
     tools.pollKeys(nullptr);
     EXPECT_TRUE(tools.takeLayoutSaveRequest());
     EXPECT_FALSE(tools.takeLayoutSaveRequest()) << "a request is taken once";
     tools.pollKeys(nullptr);
     EXPECT_FALSE(tools.takeLayoutSaveRequest()) << "a held F5 saves once";
-    window.held.clear();
+    window.hold({});
     tools.pollKeys(nullptr);
-    window.held = {GLFW_KEY_F5};
+    window.tap(GLFW_KEY_F5); // between two frames
     tools.pollKeys(nullptr);
     EXPECT_TRUE(tools.takeLayoutSaveRequest());
 }
@@ -77,7 +102,7 @@ TEST(ViewerTools, StatisticsLineOncePerSecondOnlyWhileSwitchedOn)
         tools.frameEnded(2.0f);
         EXPECT_EQ(out.str(), "");
     }
-    window.held = {GLFW_KEY_F3};
+    window.hold({GLFW_KEY_F3});
     tools.pollKeys(nullptr);
     StreamCapture out(std::cout);
     tools.frameEnded(0.25f);
