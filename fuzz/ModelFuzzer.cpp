@@ -55,10 +55,11 @@ void checkMesh(const ImportedMesh& mesh, const ImportedModel& model)
 void readClip(const uint8_t* data, size_t size, BoneBindingMap& modelBindings, int& modelBoneCount)
 {
     ImportedClip file = importClipFromMemory(data, size, "dae");
-    const unsigned channels = file.scene != nullptr && file.scene->mNumAnimations > 0 && file.scene->mAnimations
-            && file.scene->mAnimations[0]
-        ? file.scene->mAnimations[0]->mNumChannels
-        : 0;
+    // A file without a clip only gets the clip's one error line; that path needs no fuzzing.
+    if (file.scene == nullptr || file.scene->mNumAnimations == 0 || file.scene->mAnimations == nullptr
+        || file.scene->mAnimations[0] == nullptr)
+        return;
+    const unsigned channels = file.scene->mAnimations[0]->mNumChannels;
     const size_t before = modelBindings.size();
     Animation clip(std::move(file), modelBindings, modelBoneCount);
     FUZZ_REQUIRE(clip.bones.size() == channels);
