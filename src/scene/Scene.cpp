@@ -128,14 +128,14 @@ void Scene::setup(StartupProfile* profile)
     };
     if (terrain) // already set up: loading again would leak and duplicate every object
         return;
-    // Files are read, imported and decoded on the workers from here on, while this thread
-    // builds the programs and then uploads each result where a one-by-one load would.
 #ifdef __GLIBC__
     // Decoding allocates large short-lived buffers (file bytes, inflated rows) on the workers;
     // glibc would keep them in per-thread arenas once freed, so buffers of a megabyte and
     // more are mapped and given back at once instead.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
+    // Files are read, imported and decoded on the workers from here on, while this thread
+    // builds the programs and then uploads each result where a one-by-one load would.
     WorkerPool pool;
     TownLoad load(pool, heightmapPath, Texture::maxSize(), skyDirectory, Skybox::maxFaceSize());
 
