@@ -1,13 +1,11 @@
-// Times one Animator::update: a synthetic 60-bone skeleton always, and the scene's two
-// characters with their clips when the generated assets exist (their import needs a GL
-// context, so run from the repository root under an X server):
+// Times one Animator::update: a synthetic 60-bone skeleton always, and the town's animated
+// characters with their clips when the generated assets exist (run from the repository root;
+// the import needs no GL context):
 //   animator_bench [updates]
 #include "animation/Animation.h"
 #include "animation/Animator.h"
-#include "model/Model.h"
-
-#include <GL/glew.h>
-#include <GLFW/glfw3.h>
+#include "model/ModelImport.h"
+#include "scene/TownTable.h"
 
 #include <chrono>
 #include <cmath>
@@ -79,16 +77,17 @@ double microsecondsPerUpdate(Animator& animator, int updates)
     return std::chrono::duration<double, std::micro>(end - start).count() / updates;
 }
 
-void timeCharacter(const char* label, const std::string& modelPath, const std::string& clipPath, int updates)
+void timeCharacter(const char* label, const town::ModelFile& file, const std::string& clipPath, int updates)
 {
+    const std::string modelPath = file.path;
     if (!std::filesystem::exists(modelPath) || !std::filesystem::exists(clipPath)) {
         std::printf("%-10s not generated (%s)\n", label, modelPath.c_str());
         return;
     }
     std::fflush(stdout);
-    Model model(modelPath, false);
+    ImportedModel model = importModel(modelPath, file.flipUVs);
     const int meshBones = model.boneCount;
-    Animation clip(clipPath, &model);
+    Animation clip(clipPath, model.boneBindings, model.boneCount);
     Animator animator(&clip);
     const double us = microsecondsPerUpdate(animator, updates);
     std::printf("%-10s mesh bones %d, bones with clip %d, channels %zu, duration %g ticks, %d ticks/s (%.3f s): "
@@ -108,30 +107,9 @@ int main(int argc, char** argv)
     std::printf("synthetic  %zu bones, 151 keys per kind: %.2f us per update (%d updates)\n", synthetic.bones.size(),
         microsecondsPerUpdate(syntheticAnimator, updates), updates);
 
-    if (!glfwInit()) {
-        std::printf("no window system: characters skipped\n");
-        return 0;
-    }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 5);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(64, 64, "animator bench", nullptr, nullptr);
-    if (window == nullptr) {
-        std::printf("no OpenGL 4.5 context: characters skipped\n");
-        glfwTerminate();
-        return 0;
-    }
-    glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    glewInit();
-    {
-        timeCharacter("guard", "assets/models/castle_guard/castle_guard.dae",
-            "assets/models/Unarmed Idle Looking Ver. 2.dae", updates);
-        timeCharacter("girl", "assets/models/Peasant Girl/Peasant Girl.dae",
-            "assets/models/Catwalk Walk Turn 180 Tight.dae", updates);
-    }
-    glfwDestroyWindow(window);
-    glfwTerminate();
+    for (const town::ClipFile& clip : town::clipFiles)
+        for (const town::Placement& placement : town::placements)
+            if (placement.clip == clip.clip)
+                timeCharacter(placement.name, town::modelFileOf(clip.model), clip.path, updates);
     return 0;
 }

@@ -222,12 +222,14 @@ classify() {
   local target="$1" input="$2" report
   report="$(cd "$workdir" && env LSAN_OPTIONS="suppressions=$root/fuzz/lsan-assimp.supp:print_suppressions=0" \
       timeout 150 "$(fuzz_binary "$target")" -timeout=120 -rss_limit_mb=2048 "${model_limits[@]}" "$input" 2>&1 || true)"
-  # Frames before the fuzzer's entry point: where the fault happened.
-  local frames
+  # Frames before the fuzzer's entry point: where the fault happened. The innermost frame that
+  # is either ours or Assimp's decides, since our import calls Assimp from src/ too.
+  local frames innermost
   frames="$(printf '%s\n' "$report" | sed -n '/^ *#[0-9]/p' | sed '/LLVMFuzzerTestOneInput/,$d')"
-  if printf '%s\n' "$report" | grep -q "broken promise" || printf '%s\n' "$frames" | grep -qF "$root/src/"; then
+  innermost="$(printf '%s\n' "$frames" | grep -m1 -F -e "libassimp.so" -e "$root/src/" || true)"
+  if printf '%s\n' "$report" | grep -q "broken promise" || [[ "$innermost" == *"$root/src/"* ]]; then
     echo ours
-  elif printf '%s\n' "$frames" | grep -q "libassimp.so" || ! printf '%s\n' "$report" | grep -qE "ERROR: |runtime error"; then
+  elif [[ "$innermost" == *libassimp.so* ]] || ! printf '%s\n' "$report" | grep -qE "ERROR: |runtime error"; then
     echo assimp
   else
     echo ours

@@ -27,16 +27,58 @@ int truncateTicks(double ticks)
 
 } // namespace
 
+ImportedClip::ImportedClip() = default;
+ImportedClip::~ImportedClip() = default;
+ImportedClip::ImportedClip(ImportedClip&&) noexcept = default;
+ImportedClip& ImportedClip::operator=(ImportedClip&&) noexcept = default;
+
+ImportedClip importClip(const std::string& path)
+{
+    ImportedClip clip;
+    clip.path = path;
+    clip.importer = std::make_unique<Assimp::Importer>();
+    clip.scene = clip.importer->ReadFile(path, aiProcess_Triangulate);
+    return clip;
+}
+
+ImportedClip importClipFromMemory(const void* data, std::size_t size, const char* formatHint)
+{
+    ImportedClip clip;
+    clip.importer = std::make_unique<Assimp::Importer>();
+    clip.scene = clip.importer->ReadFileFromMemory(data, size, aiProcess_Triangulate, formatHint);
+    return clip;
+}
+
+namespace {
+
+// A map for a clip read without a model: its names get ids of their own.
+struct OwnBindings {
+    BoneBindingMap bindings;
+    int count = 0;
+};
+
+} // namespace
+
 Animation::Animation(const std::string& path, Model* model)
 {
-    Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(path, aiProcess_Triangulate);
+    OwnBindings own;
+    *this = Animation(importClip(path), model ? model->boneBindings : own.bindings, model ? model->boneCount : own.count);
+}
+
+Animation::Animation(const std::string& path, BoneBindingMap& bindings, int& boneCount)
+    : Animation(importClip(path), bindings, boneCount)
+{
+}
+
+Animation::Animation(ImportedClip&& clip, BoneBindingMap& bindings, int& boneCount)
+{
+    const aiScene* scene = clip.scene;
     if (scene == nullptr) {
-        outLine("ERROR::ASSIMP:: ", importer.GetErrorString());
+        outLine("ERROR::ASSIMP:: ", clip.importer->GetErrorString());
         return;
     }
     if (scene->mNumAnimations == 0 || scene->mAnimations == nullptr || scene->mAnimations[0] == nullptr) {
-        outLine("ERROR::ASSIMP:: no animation in ", path);
+        outLine("ERROR::ASSIMP:: no animation in ", clip.path);
         return;
     }
     const aiAnimation* animation = scene->mAnimations[0];
@@ -44,13 +86,10 @@ Animation::Animation(const std::string& path, Model* model)
     ticksPerSecond = truncateTicks(animation->mTicksPerSecond);
     if (scene->mRootNode != nullptr)
         readHierarchy(rootNode, scene->mRootNode);
-    if (model != nullptr) {
-        readBones(animation, model->boneBindings, model->boneCount);
-    } else {
-        BoneBindingMap ownBindings;
-        int ownCount = 0;
-        readBones(animation, ownBindings, ownCount);
-    }
+    readBones(animation, bindings, boneCount);
+    // The clip keeps nothing of the file's scene.
+    clip.importer.reset();
+    clip.scene = nullptr;
 }
 
 Bone* Animation::findBone(const std::string& name)

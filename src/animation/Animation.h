@@ -5,12 +5,34 @@
 
 #include <glm/glm.hpp>
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 class Model;
 struct aiAnimation;
 struct aiNode;
+struct aiScene;
+namespace Assimp {
+class Importer;
+}
+
+// A clip file as Assimp read it, before any bone is bound: the GL-free part of clip loading,
+// so it can run on any thread while the model it will drive is still loading.
+struct ImportedClip {
+    ImportedClip();
+    ~ImportedClip();
+    ImportedClip(ImportedClip&&) noexcept;
+    ImportedClip& operator=(ImportedClip&&) noexcept;
+
+    std::string path;
+    std::unique_ptr<Assimp::Importer> importer;
+    const aiScene* scene = nullptr;
+};
+
+ImportedClip importClip(const std::string& path);
+ImportedClip importClipFromMemory(const void* data, std::size_t size, const char* formatHint);
 
 // One node of a clip's copy of the file's hierarchy.
 struct SkeletonNode {
@@ -27,6 +49,9 @@ class Animation {
 public:
     Animation() = default;
     Animation(const std::string& path, Model* model);
+    // Bound to a bone-info map and its counter, which grow by the channels' unknown names.
+    Animation(const std::string& path, BoneBindingMap& bindings, int& boneCount);
+    Animation(ImportedClip&& clip, BoneBindingMap& bindings, int& boneCount);
 
     // The first bone with exactly this name, or null.
     Bone* findBone(const std::string& name);

@@ -7,11 +7,32 @@
 #include "gpu/Shader.h"
 
 #include <GL/glew.h>
-#include <stb_image.h>
 
 Skybox::Skybox() = default;
 
-void Skybox::setup(const std::string& directory)
+std::vector<SkyFace> decodeSkyFaces(const std::string& directory, int maxFaceSize)
+{
+    std::vector<SkyFace> faces(sky::faceFiles.size());
+    for (std::size_t i = 0; i < sky::faceFiles.size(); ++i) {
+        SkyFace& face = faces[i];
+        face.path = directory + sky::faceFiles[i];
+        int fileChannels = 0;
+        // Always four channels: the upload reads RGBA rows, whatever the file holds.
+        face.pixels.reset(decodeImageFile(face.path, &face.width, &face.height, &fileChannels, 4, maxFaceSize));
+    }
+    return faces;
+}
+
+int Skybox::maxFaceSize()
+{
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &size);
+    return size;
+}
+
+void Skybox::setup(const std::string& directory) { setup(decodeSkyFaces(directory, maxFaceSize())); }
+
+void Skybox::setup(std::vector<SkyFace> faces)
 {
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
@@ -25,27 +46,21 @@ void Skybox::setup(const std::string& directory)
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
-    GLint maxFaceSize = 0;
-    glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &maxFaceSize);
-    for (std::size_t i = 0; i < sky::faceFiles.size(); ++i) {
-        const std::string path = directory + sky::faceFiles[i];
-        int width = 0;
-        int height = 0;
-        int fileChannels = 0;
-        // Always four channels: the upload reads RGBA rows, whatever the file holds.
-        unsigned char* pixels = decodeImageFile(path, &width, &height, &fileChannels, 4, maxFaceSize);
-        if (pixels == nullptr) {
-            outLine("Cubemap texture failed to load at path: ", path);
+    for (std::size_t i = 0; i < faces.size() && i < sky::faceFiles.size(); ++i) {
+        SkyFace& face = faces[i];
+        if (!face.pixels) {
+            outLine("Cubemap texture failed to load at path: ", face.path);
             continue;
         }
-        if (width != height) {
+        if (face.width != face.height) {
             // A cube face must be square; the GL would refuse the upload.
-            outLine("Cubemap face is not square (", width, "x", height, ") at path: ", path);
+            outLine("Cubemap face is not square (", face.width, "x", face.height, ") at path: ", face.path);
         } else {
-            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(i), 0, GL_RGBA, width, height, 0, GL_RGBA,
-                GL_UNSIGNED_BYTE, pixels);
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(i), 0, GL_RGBA, face.width, face.height, 0,
+                GL_RGBA, GL_UNSIGNED_BYTE, face.pixels.get());
         }
-        stbi_image_free(pixels);
+        // The cube map holds its own copy; nothing keeps the decoded face.
+        face.pixels.reset();
     }
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -5,10 +5,12 @@
 #include "environment/TerrainGrid.h"
 #include "gpu/Bindings.h"
 #include "gpu/Shader.h"
+#include "gpu/TextureSource.h"
 
 #include <GL/glew.h>
 
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -30,15 +32,35 @@ const Layer layers[] = {
 
 } // namespace
 
+TerrainSources::TerrainSources() = default;
+TerrainSources::~TerrainSources() = default;
+TerrainSources::TerrainSources(TerrainSources&&) noexcept = default;
+TerrainSources& TerrainSources::operator=(TerrainSources&&) noexcept = default;
+
+TerrainSources readTerrainSources(const std::string& heightmapPath, int maxTextureSize)
+{
+    TerrainSources sources;
+    sources.textures.push_back(readTextureSource(heightmapPath, maxTextureSize));
+    for (const Layer& layer : layers)
+        sources.textures.push_back(readTextureSource(layer.path, maxTextureSize));
+    return sources;
+}
+
 Terrain::Terrain(Shader& shader, const std::string& heightmapPath)
+    : Terrain(shader, readTerrainSources(heightmapPath, Texture::maxSize()))
+{
+}
+
+Terrain::Terrain(Shader& shader, TerrainSources&& sources)
 {
     shader.use();
-    heightMap.load(heightmapPath.c_str());
+    sources.textures.resize(1 + std::size(layers));
+    heightMap.upload(std::move(sources.textures[0]));
     heightMap.bind(bindings::terrainHeightMapUnit);
     shader.setInt("heightMap", static_cast<int>(bindings::terrainHeightMapUnit));
-    for (const Layer& layer : layers) {
-        (this->*layer.texture).load(layer.path);
-        shader.setInt(layer.sampler, static_cast<int>(layer.unit));
+    for (std::size_t i = 0; i < std::size(layers); ++i) {
+        (this->*layers[i].texture).upload(std::move(sources.textures[i + 1]));
+        shader.setInt(layers[i].sampler, static_cast<int>(layers[i].unit));
     }
     shader.setVec3("lightDir", glm::vec3(1.0f, 1.0f, 1.0f));
     shader.setVec3("viewPos", glm::normalize(glm::vec3(1.0f, 1.0f, 1.0f)));

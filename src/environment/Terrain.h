@@ -9,6 +9,19 @@
 #include <vector>
 
 class Shader;
+struct TextureSource;
+
+// The terrain's files read and decoded with no GL call: the heightmap, then the layers in
+// the order the terrain loads them.
+struct TerrainSources {
+    TerrainSources();
+    ~TerrainSources();
+    TerrainSources(TerrainSources&&) noexcept;
+    TerrainSources& operator=(TerrainSources&&) noexcept;
+
+    std::vector<TextureSource> textures;
+};
+TerrainSources readTerrainSources(const std::string& heightmapPath, int maxTextureSize);
 
 // The ground: a 64 x 64 grid of flat four-point patches that the GPU tessellates and displaces
 // from a greyscale heightmap, textured with rock, grass and snow layers. Also answers the
@@ -16,6 +29,8 @@ class Shader;
 class Terrain {
 public:
     Terrain(Shader& shader, const std::string& heightmapPath);
+    // The same from files read beforehand (readTerrainSources), printing the same lines.
+    Terrain(Shader& shader, TerrainSources&& sources);
     Terrain(const Terrain&) = delete;
     Terrain& operator=(const Terrain&) = delete;
 

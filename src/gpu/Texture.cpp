@@ -2,23 +2,14 @@
 
 #include "common/Console.h"
 #include "gpu/DdsFile.h"
-#include "gpu/ImageDecoding.h"
+#include "gpu/TextureSource.h"
 #include "gpu/PixelValue.h"
 
 #include <GL/glew.h>
 #include <stb_image.h>
 
-#include <cstdio>
-#include <cstring>
-#include <vector>
 
 namespace {
-
-bool isDdsPath(const char* path)
-{
-    const char* dot = std::strrchr(path, '.');
-    return dot != nullptr && std::strcmp(dot, ".dds") == 0;
-}
 
 struct PixelLayout {
     GLenum format;
@@ -40,20 +31,6 @@ PixelLayout layoutFor(int channels)
     }
 }
 
-// Reads the whole file into memory in at most two reads; false when it cannot be opened.
-bool readRest(std::FILE* file, std::vector<unsigned char>& buffer)
-{
-    if (std::fseek(file, 0, SEEK_END) != 0)
-        return false;
-    const long end = std::ftell(file);
-    if (end < static_cast<long>(dds::headerSize) || std::fseek(file, static_cast<long>(dds::headerSize), SEEK_SET) != 0)
-        return false;
-    buffer.resize(static_cast<std::size_t>(end) - dds::headerSize);
-    // Only what was actually read counts, should the file shrink meanwhile.
-    buffer.resize(std::fread(buffer.data(), 1, buffer.size(), file));
-    return true;
-}
-
 } // namespace
 
 Texture::~Texture()
@@ -62,29 +39,46 @@ Texture::~Texture()
         stbi_image_free(data);
 }
 
-void Texture::load(const char* path)
+int Texture::maxSize()
+{
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return size;
+}
+
+void Texture::load(const char* path) { upload(readTextureSource(path, maxSize())); }
+
+void Texture::loadImage(const char* path)
+{
+    // The upload of load without its name and sampling parameters.
+    uploadImage(decodeImageSource(path, maxSize()));
+}
+
+void Texture::loadDDS(const char* path) { uploadDds(readDdsSource(path, maxSize())); }
+
+void Texture::upload(TextureSource&& source)
 {
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    if (isDdsPath(path))
-        loadDDS(path);
+    if (source.isDds())
+        uploadDds(std::move(source));
     else
-        loadImage(path);
+        uploadImage(std::move(source));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
-void Texture::loadImage(const char* path)
+void Texture::uploadImage(TextureSource&& source)
 {
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    unsigned char* pixels = decodeImageFile(path, &width, &height, &channels, 0, maxSize);
-    if (pixels == nullptr) {
-        outLine("Failed to load texture: ", path);
+    if (!source.pixels) {
+        outLine("Failed to load texture: ", source.path);
         return;
     }
+    width = source.width;
+    height = source.height;
+    channels = source.channels;
     const PixelLayout layout = layoutFor(channels);
 
     // stb_image rows are tightly packed; the default alignment of 4 would read past the
@@ -93,41 +87,35 @@ void Texture::loadImage(const char* path)
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(layout.format), width, height, 0, layout.format,
-        GL_UNSIGNED_BYTE, pixels);
+        GL_UNSIGNED_BYTE, source.pixels.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
 
     if (channels == 1 || channels == 2)
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, layout.swizzle);
     glGenerateMipmap(GL_TEXTURE_2D);
-    outLine("Loaded texture from: ", path, " size: ", height, "x", width, " with ", channels, " channels");
+    outLine("Loaded texture from: ", source.path, " size: ", height, "x", width, " with ", channels, " channels");
 
     if (data != nullptr)
         stbi_image_free(data);
-    data = pixels;
+    data = source.pixels.release();
 }
 
-void Texture::loadDDS(const char* path)
+void Texture::uploadDds(TextureSource&& source)
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        outLine("Failed to open DDS file: ", path);
+    const dds::Header& header = source.header;
+    switch (source.kind) {
+    case TextureSource::Kind::DdsOpenFailed:
+        outLine("Failed to open DDS file: ", source.path);
         return;
-    }
-    unsigned char headerBytes[dds::headerSize] = {};
-    const std::size_t headerRead = std::fread(headerBytes, 1, sizeof headerBytes, file);
-    const dds::Header header = dds::parseHeader(headerBytes, headerRead);
-
-    switch (header.status) {
-    case dds::HeaderStatus::TooShort:
-        outLine("DDS file too short for its header: ", path);
-        std::fclose(file);
-        return;
-    case dds::HeaderStatus::BadSignature:
-        outLine("Invalid DDS file signature");
-        std::fclose(file);
+    case TextureSource::Kind::DdsHeaderTooShort:
+        outLine("DDS file too short for its header: ", source.path);
         return;
     default:
         break;
+    }
+    if (header.status == dds::HeaderStatus::BadSignature) {
+        outLine("Invalid DDS file signature");
+        return;
     }
     // Sizes beyond what an int holds are not stored; such a file is rejected below anyway.
     width = header.width <= 0x7fffffffu ? static_cast<int>(header.width) : 0;
@@ -135,41 +123,34 @@ void Texture::loadDDS(const char* path)
 
     if (header.status == dds::HeaderStatus::UnsupportedCompression) {
         outLine("Unsupported DDS compression");
-        std::fclose(file);
         return;
     }
     if (header.status == dds::HeaderStatus::UnsupportedFormat) {
         outLine("Unsupported DDS format");
-        std::fclose(file);
         return;
     }
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (!dds::dimensionsUsable(header, static_cast<std::uint32_t>(maxSize > 0 ? maxSize : 0))) {
-        outLine("Unsupported DDS size ", header.width, "x", header.height, " in: ", path);
-        std::fclose(file);
+    if (source.kind == TextureSource::Kind::DdsSizeUnusable) {
+        outLine("Unsupported DDS size ", header.width, "x", header.height, " in: ", source.path);
         return;
     }
-
-    std::vector<unsigned char> buffer;
-    const bool measured = readRest(file, buffer);
-    std::fclose(file);
-    const dds::LevelPlan plan = dds::planLevels(header, measured ? buffer.size() : 0);
+    const dds::LevelPlan& plan = source.plan;
     if (plan.cutShort)
-        outLine("DDS file shorter than its mip chain: ", path);
+        outLine("DDS file shorter than its mip chain: ", source.path);
     if (plan.levels.empty())
         return;
 
     for (const dds::Level& level : plan.levels)
         glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level.level), header.format,
             static_cast<GLsizei>(level.width), static_cast<GLsizei>(level.height), 0,
-            static_cast<GLsizei>(level.size), buffer.data() + level.offset);
+            static_cast<GLsizei>(level.size), source.levelData.data() + level.offset);
     // A chain that stops before 1 x 1 (a non-square image, a short count or a cut file) is
     // only complete, and samples as stored rather than black, when it ends at its last level.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(plan.levels.back().level));
 
     outLine("Loaded DDS texture ", header.width, "x", header.height, " with ", header.mipMapCount, " mipmaps");
+    // The compressed levels now live in the GL; the file's copy goes at once.
+    source.levelData = std::vector<unsigned char>();
 }
 
 void Texture::bind(unsigned unit) const

@@ -2,6 +2,8 @@
 
 #include <string>
 
+struct TextureSource;
+
 // One OpenGL 2D texture loaded from an image file (decoded by stb_image, pixels kept for
 // CPU reads) or a DDS file (DXT1/3/5 mip chains uploaded as stored), with its material role.
 // The GL texture is never deleted: it lives until the context goes.
@@ -12,12 +14,22 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
+    // Reading and decoding (readTextureSource) then upload: the two steps apart let other
+    // threads prepare the file while the GL thread uploads in order.
     void load(const char* path);
     void loadImage(const char* path);
     void loadDDS(const char* path);
+    // The GL half of load: creates the texture, uploads what the source holds, prints the
+    // line load would print and keeps decoded pixels. GL thread only.
+    void upload(TextureSource&& source);
+    // The largest texture size the current context takes, for decoding off the GL thread.
+    static int maxSize();
     void bind(unsigned unit) const;
     // First channel of the kept pixel at (x, y) divided by 255; 0 outside or without pixels.
     float pixelValue(int x, int y) const;
+
+    void uploadImage(TextureSource&& source);
+    void uploadDds(TextureSource&& source);
 
     unsigned id = 0;
     std::string type;

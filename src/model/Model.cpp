@@ -1,20 +1,17 @@
 #include "model/Model.h"
 
 #include "common/Console.h"
-#include "model/AssimpConversion.h"
+#include "gpu/TextureSource.h"
 #include "model/MeshBuilder.h"
 
-#include <assimp/material.h>
-#include <assimp/scene.h>
+#include <assimp/Importer.hpp>
 
 namespace {
 
-const char* const defaultDiffusePath = "assets/models/Medieval tower/Medieval tower_mid_Col.jpg";
-
-std::shared_ptr<Texture> loadTexture(const std::string& path, const char* type)
+std::shared_ptr<Texture> uploadTexture(TextureSource&& source, const std::string& type)
 {
     auto texture = std::make_shared<Texture>();
-    texture->load(path.c_str());
+    texture->upload(std::move(source));
     texture->type = type;
     return texture;
 }
@@ -22,6 +19,10 @@ std::shared_ptr<Texture> loadTexture(const std::string& path, const char* type)
 } // namespace
 
 Model::Model(const std::string& path, bool flipUVs) { loadModel(path, flipUVs); }
+
+Model::Model(ImportedModel&& imported) { upload(std::move(imported)); }
+
+Model::~Model() = default;
 
 void Model::draw(Shader& shader)
 {
@@ -31,49 +32,52 @@ void Model::draw(Shader& shader)
 
 void Model::loadModel(const std::string& path, bool flipUVs)
 {
-    scene = importer.ReadFile(path, meshbuilder::modelImportFlags(flipUVs));
-    if (scene == nullptr || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) != 0 || scene->mRootNode == nullptr) {
-        outLine("ERROR::ASSIMP:: ", importer.GetErrorString());
+    ImportedModel imported = importModel(path, flipUVs);
+    decodeTextures(imported, Texture::maxSize());
+    upload(std::move(imported));
+}
+
+void Model::upload(ImportedModel&& imported)
+{
+    importer = std::move(imported.importer);
+    scene = imported.scene;
+    if (!imported.imported) {
+        outLine("ERROR::ASSIMP:: ", imported.error);
         return;
     }
-    directory = meshbuilder::modelDirectory(path);
+    directory = imported.directory;
+    boneBindings = std::move(imported.boneBindings);
+    boneCount = imported.boneCount;
     outLine("Model directory: ", directory);
-    processNode(scene->mRootNode);
-}
 
-void Model::processNode(const aiNode* node)
-{
-    for (unsigned i = 0; i < node->mNumMeshes; ++i) {
-        const unsigned meshIndex = node->mMeshes[i];
-        if (meshIndex >= scene->mNumMeshes)
+    // Each texture is uploaded where the serial import first met it, so the lines keep their order.
+    std::vector<std::shared_ptr<Texture>> uploaded(imported.textures.size());
+    for (ImportedMesh& mesh : imported.meshes) {
+        if (!mesh.skippedReport.empty())
+            outLine(mesh.skippedReport);
+        if (!mesh.drawn)
             continue;
-        const aiMesh* mesh = scene->mMeshes[meshIndex];
-        // Only triangles are drawn (and cast shadows); lines and points would be read as
-        // triangles by the draw.
-        const size_t skipped = meshbuilder::nonTriangleFaces(*mesh);
-        if (skipped > 0) {
-            outLine(meshbuilder::skippedFacesReport(toStdString(mesh->mName), skipped, mesh->mNumFaces));
-            if (skipped == mesh->mNumFaces)
-                continue;
+        std::vector<std::shared_ptr<Texture>> textures;
+        for (std::size_t index : mesh.textures) {
+            ImportedTexture& file = imported.textures[index];
+            if (!uploaded[index]) {
+                uploaded[index] = uploadTexture(std::move(file.source), file.type);
+                loadedTextures.push_back(uploaded[index]);
+                loadedTexturePaths.push_back(file.path);
+            }
+            textures.push_back(uploaded[index]);
         }
-        meshes.push_back(processMesh(mesh));
+        if (mesh.needsDefaultDiffuse) {
+            outLine("No diffuse texture found for mesh. Using default texture");
+            // Loaded for the first mesh that needs it and shared by the rest: a model of many
+            // untextured parts would otherwise hold one decoded copy per part.
+            if (!defaultDiffuseTexture)
+                defaultDiffuseTexture = uploadTexture(std::move(imported.defaultDiffuse.source), "diffuseTexture");
+            textures.push_back(defaultDiffuseTexture);
+        }
+        meshes.emplace_back(std::move(mesh.vertices), std::move(mesh.indices), std::move(textures));
+        meshes.back().shininess = mesh.shininess;
     }
-    for (unsigned i = 0; i < node->mNumChildren; ++i)
-        processNode(node->mChildren[i]);
-}
-
-Mesh Model::processMesh(const aiMesh* mesh)
-{
-    std::vector<Vertex> vertices = meshbuilder::buildVertices(*mesh);
-    extractBoneWeights(vertices, mesh);
-    std::vector<unsigned> indices = meshbuilder::collectIndices(*mesh);
-    computeTangents(vertices, indices);
-    std::vector<std::shared_ptr<Texture>> textures = loadMaterialTextures(mesh);
-
-    Mesh result(std::move(vertices), std::move(indices), std::move(textures));
-    if (scene != nullptr && mesh->mMaterialIndex < scene->mNumMaterials)
-        result.shininess = meshbuilder::materialShininess(*scene->mMaterials[mesh->mMaterialIndex]);
-    return result;
 }
 
 void Model::extractBoneWeights(std::vector<Vertex>& vertices, const aiMesh* mesh)
@@ -86,49 +90,29 @@ void Model::computeTangents(std::vector<Vertex>& vertices, const std::vector<uns
     meshbuilder::computeTangents(vertices, indices);
 }
 
-std::vector<std::shared_ptr<Texture>> Model::loadMaterialTextures(const aiMesh* mesh)
-{
-    std::vector<std::shared_ptr<Texture>> textures;
-    if (scene == nullptr || mesh == nullptr || mesh->mMaterialIndex >= scene->mNumMaterials)
-        return textures;
-    const aiMaterial* material = scene->mMaterials[mesh->mMaterialIndex];
-    if (material == nullptr)
-        return textures;
-
-    for (const meshbuilder::TextureRequest& request : meshbuilder::materialTextureRequests(*material, directory)) {
-        size_t cached = 0;
-        while (cached < loadedTexturePaths.size() && loadedTexturePaths[cached] != request.path)
-            ++cached;
-        if (cached < loadedTexturePaths.size()) {
-            textures.push_back(loadedTextures[cached]);
-            continue;
-        }
-        std::shared_ptr<Texture> texture = loadTexture(request.path, request.type.c_str());
-        loadedTextures.push_back(texture);
-        loadedTexturePaths.push_back(request.path);
-        textures.push_back(texture);
-    }
-
-    if (!meshbuilder::hasDiffuseTexture(*material)) {
-        outLine("No diffuse texture found for mesh. Using default texture");
-        // Loaded for the first mesh that needs it and shared by the rest: a model of many
-        // untextured parts would otherwise hold one decoded copy per part.
-        if (!defaultDiffuseTexture)
-            defaultDiffuseTexture = loadTexture(defaultDiffusePath, "diffuseTexture");
-        textures.push_back(defaultDiffuseTexture);
-    }
-    return textures;
-}
-
 void Model::setCustomTextures(
     const std::string& diffusePath, const std::optional<std::string>& specularPath, const std::optional<std::string>& normalPath)
 {
-    std::vector<std::shared_ptr<Texture>> textures;
-    textures.push_back(loadTexture(diffusePath, "diffuseTexture"));
+    const int maxSize = Texture::maxSize();
+    std::optional<TextureSource> specular;
+    std::optional<TextureSource> normal;
+    TextureSource diffuse = readTextureSource(diffusePath, maxSize);
     if (specularPath)
-        textures.push_back(loadTexture(*specularPath, "specularTexture"));
+        specular = readTextureSource(*specularPath, maxSize);
     if (normalPath)
-        textures.push_back(loadTexture(*normalPath, "normalTexture"));
+        normal = readTextureSource(*normalPath, maxSize);
+    setCustomTextures(std::move(diffuse), std::move(specular), std::move(normal));
+}
+
+void Model::setCustomTextures(
+    TextureSource&& diffuse, std::optional<TextureSource> specular, std::optional<TextureSource> normal)
+{
+    std::vector<std::shared_ptr<Texture>> textures;
+    textures.push_back(uploadTexture(std::move(diffuse), "diffuseTexture"));
+    if (specular)
+        textures.push_back(uploadTexture(std::move(*specular), "specularTexture"));
+    if (normal)
+        textures.push_back(uploadTexture(std::move(*normal), "normalTexture"));
     for (Mesh& mesh : meshes)
         mesh.textures = textures;
     outLine("Set custom textures for ", meshes.size(), " meshes");

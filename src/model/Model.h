@@ -3,8 +3,7 @@
 #include "gpu/Texture.h"
 #include "model/BoneBinding.h"
 #include "model/Mesh.h"
-
-#include <assimp/Importer.hpp>
+#include "model/ModelImport.h"
 
 #include <memory>
 #include <optional>
@@ -12,15 +11,21 @@
 #include <vector>
 
 class Shader;
-struct aiMesh;
-struct aiNode;
 struct aiScene;
+struct TextureSource;
+namespace Assimp {
+class Importer;
+}
 
 // Everything imported from one model file: its meshes with material textures and bone
-// influences, the per-model texture cache and the bone-info map that clips extend.
+// influences, the per-model texture cache and the bone-info map that clips extend. Built in
+// two steps: a GL-free import (importModel, decodeTextures) and the upload here.
 class Model {
 public:
     Model(const std::string& path, bool flipUVs);
+    // Uploads an import prepared elsewhere, printing what loading the file would print.
+    explicit Model(ImportedModel&& imported);
+    ~Model();
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
 
@@ -28,15 +33,17 @@ public:
     // Gives every mesh the same new texture set; the paths are used as given.
     void setCustomTextures(const std::string& diffusePath, const std::optional<std::string>& specularPath = std::nullopt,
         const std::optional<std::string>& normalPath = std::nullopt);
+    // The same from files already read and decoded.
+    void setCustomTextures(TextureSource&& diffuse, std::optional<TextureSource> specular = std::nullopt,
+        std::optional<TextureSource> normal = std::nullopt);
 
     void loadModel(const std::string& path, bool flipUVs);
-    void processNode(const aiNode* node);
-    Mesh processMesh(const aiMesh* mesh);
+    // The GL step: meshes, textures (through the cache) and the bone-info map, in import order.
+    void upload(ImportedModel&& imported);
     void extractBoneWeights(std::vector<Vertex>& vertices, const aiMesh* mesh);
     void computeTangents(std::vector<Vertex>& vertices, const std::vector<unsigned>& indices);
-    std::vector<std::shared_ptr<Texture>> loadMaterialTextures(const aiMesh* mesh);
 
-    Assimp::Importer importer;
+    std::unique_ptr<Assimp::Importer> importer;
     const aiScene* scene = nullptr;
     std::string directory;
     std::vector<Mesh> meshes;

@@ -8,83 +8,71 @@
 #include "model/Model.h"
 #include "scene/Renderer.h"
 #include "scene/ShadowMaps.h"
+#include "scene/TownLoad.h"
+#include "scene/TownTable.h"
+
+#include "common/StartupProfile.h"
+#include "common/WorkerPool.h"
+#include "gpu/Texture.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
 // The lamp of the street light in the street light model's own coordinates.
 const glm::vec4 streetLampPoint(0.0f, 2.6f, 0.7f, 1.0f);
-constexpr size_t streetLightIndex = 9;
+
+const char* const heightmapPath = "assets/hm2.png";
+const char* const skyDirectory = "assets/textures/sky";
 
 constexpr float cameraStartX = 15.0f;
 constexpr float cameraStartZ = -2.0f;
 constexpr float cameraStartAboveGround = 10.0f;
 constexpr float cameraHeightOffset = 2.0f;
 
-struct Placement {
-    const char* name; // in the layout file
-    Model* Scene::*model;
-    glm::vec3 position; // y above the ground
-    glm::vec3 rotation; // degrees
-    float scale;
-    bool selectable;
+// Where each model and clip of the town table lives in the scene.
+Model* Scene::*modelMember(town::ModelSlot slot)
+{
+    switch (slot) {
+    case town::ModelSlot::Backpack:
+        return &Scene::backpackModel;
+    case town::ModelSlot::House:
+        return &Scene::houseModel;
+    case town::ModelSlot::Tower:
+        return &Scene::towerModel;
+    case town::ModelSlot::Guard:
+        return &Scene::guardModel;
+    case town::ModelSlot::Girl:
+        return &Scene::girlModel;
+    case town::ModelSlot::Pavement:
+        return &Scene::pavementModel;
+    case town::ModelSlot::StreetLight:
+        return &Scene::streetLightModel;
+    case town::ModelSlot::SmallBuilding:
+        return &Scene::smallBuildingModel;
+    case town::ModelSlot::Sign:
+        return &Scene::signModel;
+    case town::ModelSlot::Well:
+        return &Scene::wellModel;
+    case town::ModelSlot::Water:
+        break;
+    }
+    return &Scene::waterModel;
+}
+
+struct ClipMembers {
+    Animation* Scene::*animation;
     Animator* Scene::*animator;
 };
 
-// Draw order; the street light stays tenth, since the point light is hung from it.
-const Placement placements[] = {
-    {"backpack", &Scene::backpackModel, {-9.21f, 0.6f, 19.75f}, {1.5708f, 4.46486f, 0.0f}, 0.3f, true, nullptr},
-    {"house1", &Scene::houseModel, {11.8f, 0.2f, 23.45f}, {-90.0f, -93.0f, 0.0f}, 1.5f, true, nullptr},
-    {"house2", &Scene::houseModel, {5.0f, 0.0f, 30.0f}, {-90.0f, -160.0f, 0.0f}, 1.5f, true, nullptr},
-    {"house3", &Scene::houseModel, {-10.7f, 0.0f, 16.6f}, {-90.0f, -300.0f, 0.0f}, 1.5f, true, nullptr},
-    {"small_building", &Scene::smallBuildingModel, {1.5f, 0.0f, 12.5f}, {-90.0f, 0.0f, 0.0f}, 1.5f, true, nullptr},
-    {"tower", &Scene::towerModel, {-11.0f, 0.0f, 34.0f}, {-90.0f, -202.0f, 0.0f}, 1.0f, true, nullptr},
-    {"pavement", &Scene::pavementModel, {0.0f, 0.03f, 24.0f}, {0.0f, 0.0f, 0.0f}, 6.0f, false, nullptr},
-    {"guard", &Scene::guardModel, {-5.48f, 0.0f, 33.245f}, {0.0f, 150.0f, 0.0f}, 1.6f, false, &Scene::idleAnimator},
-    {"girl", &Scene::girlModel, {0.0f, 0.0f, 20.0f}, {0.0f, 0.0f, 0.0f}, 1.6f, false, &Scene::walkAnimator},
-    {"street_light", &Scene::streetLightModel, {5.8f, 0.0f, 18.9f}, {0.0f, -34.0f, 0.0f}, 1.5f, true, nullptr},
-    {"sign", &Scene::signModel, {8.98f, 4.75f, 21.08f}, {0.0f, 0.0f, 0.0f}, 0.7f, true, nullptr},
-    {"well", &Scene::wellModel, {-11.2f, 0.16f, 24.9f}, {0.0f, 0.0f, 0.0f}, 1.5f, true, nullptr},
-    {"water", &Scene::waterModel, {-11.2f, 0.1f, 24.9f}, {0.0f, 0.0f, 0.0f}, 0.41f, true, nullptr},
-};
-
-struct ModelFile {
-    Model* Scene::*model;
-    const char* path;
-    bool flipUVs;
-};
-
-const ModelFile modelFiles[] = {
-    {&Scene::backpackModel, "assets/models/backpack/backpack.obj", false},
-    {&Scene::houseModel, "assets/models/city_house_2/city_house_2_bi.dae", true},
-    {&Scene::towerModel, "assets/models/Medieval tower/Medieval tower_High/Medieval tower_mid.dae", true},
-    {&Scene::guardModel, "assets/models/castle_guard/castle_guard.dae", true},
-    {&Scene::girlModel, "assets/models/Peasant Girl/Peasant Girl.dae", true},
-    {&Scene::pavementModel, "assets/models/pavement/pavement.obj", true},
-    {&Scene::streetLightModel, "assets/models/Street Light/street_light.obj", true},
-    {&Scene::smallBuildingModel, "assets/models/small_building_1/small_building_1.dae", true},
-    {&Scene::signModel, "assets/models/hanging_sign/hanging_sign.obj", true},
-    {&Scene::wellModel, "assets/models/well/well.obj", true},
-    {&Scene::waterModel, "assets/models/water_plane/water_plane.obj", true},
-};
-
-struct TextureOverride {
-    Model* Scene::*model;
-    const char* diffuse;
-    const char* specular;
-    const char* normal;
-};
-
-const TextureOverride textureOverrides[] = {
-    {&Scene::towerModel, "assets/models/Medieval tower/Medieval tower_mid_Col.jpg",
-        "assets/models/Medieval tower/Medieval tower_mid_spec.jpg",
-        "assets/models/Medieval tower/Medieval tower_mid_Nor.jpg"},
-    {&Scene::guardModel, "assets/models/castle_guard/textures/Guard_02__diffuse.png",
-        "assets/models/castle_guard/textures/Guard_02__specular.png",
-        "assets/models/castle_guard/textures/Guard_02__normal.png"},
-    {&Scene::girlModel, "assets/models/Peasant Girl/textures/Peasant_Girl_diffuse.png",
-        "assets/models/Peasant Girl/textures/Peasant_Girl_specular.png",
-        "assets/models/Peasant Girl/textures/Peasant_Girl_normal.png"},
-};
+ClipMembers clipMembers(town::ClipSlot slot)
+{
+    if (slot == town::ClipSlot::Walk)
+        return {&Scene::walkAnimation, &Scene::walkAnimator};
+    return {&Scene::idleAnimation, &Scene::idleAnimator};
+}
 
 } // namespace
 
@@ -130,18 +118,36 @@ Scene::~Scene()
     delete shadowMaps;
 }
 
-void Scene::setup()
+void Scene::setup() { setup(nullptr); }
+
+void Scene::setup(StartupProfile* profile)
 {
+    const auto mark = [profile](const char* stage) {
+        if (profile)
+            profile->mark(stage);
+    };
     if (terrain) // already set up: loading again would leak and duplicate every object
         return;
+#ifdef __GLIBC__
+    // Decoding allocates large short-lived buffers (file bytes, inflated rows) on the workers;
+    // glibc would keep them in per-thread arenas once freed, so buffers of a megabyte and
+    // more are mapped and given back at once instead.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+    // Files are read, imported and decoded on the workers from here on, while this thread
+    // builds the programs and then uploads each result where a one-by-one load would.
+    WorkerPool pool;
+    TownLoad load(pool, heightmapPath, Texture::maxSize(), skyDirectory, Skybox::maxFaceSize());
+
     buildLightSourceProgram(lightSourceShader);
     buildLightingProgram(lightingShader);
     buildDepthProgram(depthShader);
     buildPointDepthProgram(pointDepthShader);
     buildTerrainProgram(terrainShader);
     buildSkyboxProgram(skyboxShader);
+    mark("programs");
 
-    terrain = new Terrain(terrainShader, "assets/hm2.png");
+    terrain = new Terrain(terrainShader, load.takeTerrain());
 
     if (camera) {
         camera->terrain = terrain;
@@ -149,27 +155,36 @@ void Scene::setup()
         camera->position = glm::vec3(cameraStartX,
             terrain->getHeight(cameraStartX, cameraStartZ) + cameraStartAboveGround, cameraStartZ);
     }
+    mark("terrain_and_sky");
 
-    for (const ModelFile& file : modelFiles)
-        this->*file.model = new Model(file.path, file.flipUVs);
+    for (std::size_t i = 0; i < std::size(town::modelFiles); ++i)
+        this->*modelMember(town::modelFiles[i].model) = new Model(load.takeModel(i));
 
-    for (const TextureOverride& textures : textureOverrides)
-        (this->*textures.model)->setCustomTextures(textures.diffuse, textures.specular, textures.normal);
+    for (std::size_t i = 0; i < std::size(town::textureOverrides); ++i) {
+        TownLoad::OverrideSources sources = load.takeOverride(i);
+        (this->*modelMember(town::textureOverrides[i].model))
+            ->setCustomTextures(std::move(sources.diffuse), std::move(sources.specular), std::move(sources.normal));
+    }
+    mark("models");
 
-    idleAnimation = new Animation("assets/models/Unarmed Idle Looking Ver. 2.dae", guardModel);
-    idleAnimator = new Animator(idleAnimation);
-    walkAnimation = new Animation("assets/models/Catwalk Walk Turn 180 Tight.dae", girlModel);
-    walkAnimator = new Animator(walkAnimation);
+    for (std::size_t i = 0; i < std::size(town::clipFiles); ++i) {
+        const town::ClipFile& file = town::clipFiles[i];
+        Model* model = this->*modelMember(file.model);
+        const ClipMembers members = clipMembers(file.clip);
+        this->*members.animation = new Animation(load.takeClip(i), model->boneBindings, model->boneCount);
+        this->*members.animator = new Animator(this->*members.animation);
+    }
+    mark("clips");
 
-    for (const Placement& placement : placements) {
-        Animator* animator = placement.animator ? this->*placement.animator : nullptr;
-        addObject(this->*placement.model, placement.position, glm::vec3(placement.scale), placement.rotation,
-            placement.selectable, animator, animator != nullptr);
+    for (const town::Placement& placement : town::placements) {
+        Animator* animator = placement.clip == town::ClipSlot::None ? nullptr : this->*clipMembers(placement.clip).animator;
+        addObject(this->*modelMember(placement.model), placement.position, glm::vec3(placement.scale),
+            placement.rotation, placement.selectable, animator, animator != nullptr);
         objects.back().name = placement.name;
     }
 
     // The lamp stays where the street light was placed; later edits do not carry it along.
-    pointLight.position = glm::vec3(objects[streetLightIndex].modelMatrix * streetLampPoint);
+    pointLight.position = glm::vec3(objects[town::streetLightIndex].modelMatrix * streetLampPoint);
 
     lights->addDirectionalLight(dirLight);
     lights->addPointLight(pointLight);
@@ -181,6 +196,11 @@ void Scene::setup()
     shadowMaps = new ShadowMaps;
     shadowMaps->init();
 
+    mark("objects_lights_shadows");
+
     skybox = new Skybox;
-    skybox->setup("assets/textures/sky");
+    skybox->setup(load.takeSky());
+    mark("terrain_and_sky");
+    if (profile)
+        profile->add("waiting_for_workers", load.secondsWaited());
 }

@@ -10,6 +10,7 @@
 
 class Camera;
 class PassProfiler;
+class StartupProfile;
 class Renderer;
 class ShadowMaps;
 class Terrain;
@@ -28,6 +29,8 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     void setup();
+    // The same, marking each stage of loading in the profile (for the start-up figures).
+    void setup(StartupProfile* profile);
     void renderFrame(int width, int height, float deltaTime);
     // The same frame with each pass timed by the profiler (for the frame statistics).
     void renderFrame(int width, int height, float deltaTime, PassProfiler* profiler);

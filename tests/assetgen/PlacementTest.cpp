@@ -4,6 +4,7 @@
 #include "Heightmap.h"
 #include "Humanoid.h"
 #include "Props.h"
+#include "scene/TownTable.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -17,6 +18,8 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -71,8 +74,8 @@ struct Imported {
 };
 
 struct PlacedObject {
-    const char* name;
-    const char* model;
+    std::string name;
+    std::string model; // within the pack
     bool flip;
     glm::vec3 position; // y = height above the ground
     glm::vec3 rotation;
@@ -80,20 +83,23 @@ struct PlacedObject {
     float expectedGap; // lowest point minus ground: 0, or a foundation deliberately set into the ground
 };
 
-const PlacedObject placedObjects[] = {
-    {"backpack", "models/backpack/backpack.obj", false, {-9.21f, 0.6f, 19.75f}, {1.5708f, 4.46486f, 0}, 0.3f, 0.0f},
-    {"house1", "models/city_house_2/city_house_2_bi.dae", true, {11.8f, 0.2f, 23.45f}, {-90, -93, 0}, 1.5f, 0.0f},
-    {"house2", "models/city_house_2/city_house_2_bi.dae", true, {5.0f, 0.0f, 30.0f}, {-90, -160, 0}, 1.5f, -assetgen::houseFoundationDepth},
-    {"house3", "models/city_house_2/city_house_2_bi.dae", true, {-10.7f, 0.0f, 16.6f}, {-90, -300, 0}, 1.5f, -assetgen::houseFoundationDepth},
-    {"smallBuilding", "models/small_building_1/small_building_1.dae", true, {1.5f, 0.0f, 12.5f}, {-90, 0, 0}, 1.5f, 0.0f},
-    {"tower", "models/Medieval tower/Medieval tower_High/Medieval tower_mid.dae", true, {-11.0f, 0.0f, 34.0f}, {-90, -202, 0}, 1.0f, 0.0f},
-    {"pavement", "models/pavement/pavement.obj", true, {0.0f, 0.03f, 24.0f}, {0, 0, 0}, 6.0f, 0.0f},
-    {"guard", "models/castle_guard/castle_guard.dae", true, {-5.48f, 0.0f, 33.245f}, {0, 150, 0}, 1.6f, 0.0f},
-    {"girl", "models/Peasant Girl/Peasant Girl.dae", true, {0.0f, 0.0f, 20.0f}, {0, 0, 0}, 1.6f, 0.0f},
-    {"streetLight", "models/Street Light/street_light.obj", true, {5.8f, 0.0f, 18.9f}, {0, -34, 0}, 1.5f, 0.0f},
-    {"well", "models/well/well.obj", true, {-11.2f, 0.16f, 24.9f}, {0, 0, 0}, 1.5f, 0.0f},
-    {"water", "models/water_plane/water_plane.obj", true, {-11.2f, 0.1f, 24.9f}, {0, 0, 0}, 0.41f, 0.0f},
-};
+// The town's placements as the scene reads them; the sign hangs from its bracket, so it is the
+// one object that does not stand on the ground.
+std::vector<PlacedObject> standingObjects()
+{
+    const std::string assets = "assets/";
+    std::vector<PlacedObject> objects;
+    for (const town::Placement& placement : town::placements) {
+        if (placement.model == town::ModelSlot::Sign)
+            continue;
+        const town::ModelFile& file = town::modelFileOf(placement.model);
+        const std::string path = file.path;
+        const bool sunk = std::string(placement.name) == "house2" || std::string(placement.name) == "house3";
+        objects.push_back({placement.name, path.substr(path.rfind(assets, 0) == 0 ? assets.size() : 0), file.flipUVs,
+            placement.position, placement.rotation, placement.scale, sunk ? -assetgen::houseFoundationDepth : 0.0f});
+    }
+    return objects;
+}
 
 class PlacementTest : public ::testing::TestWithParam<PlacedObject> {
 protected:
@@ -119,8 +125,8 @@ TEST_P(PlacementTest, LowestPointMeetsTheGround)
     EXPECT_NEAR(lowest.y - ground, o.expectedGap, 0.05f) << o.name << " lowest point at " << lowest.x << ", " << lowest.z;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scene, PlacementTest, ::testing::ValuesIn(placedObjects),
-                         [](const ::testing::TestParamInfo<PlacedObject>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scene, PlacementTest, ::testing::ValuesIn(standingObjects()),
+                         [](const ::testing::TestParamInfo<PlacedObject>& info) { return info.param.name; });
 
 class SceneLayoutTest : public ::testing::Test {
 protected:

@@ -1,12 +1,15 @@
 #include "scene/Scene.h"
 
+#include "animation/Animation.h"
 #include "animation/Animator.h"
 #include "camera/Camera.h"
+#include "environment/Skybox.h"
 #include "environment/Terrain.h"
 #include "model/MeshBuilder.h"
 #include "model/Model.h"
 #include "scene/ObjectEditing.h"
 #include "scene/ShadowMaps.h"
+#include "scene/TownTable.h"
 #include "support/GLTestEnvironment.h"
 
 #include <GL/glew.h>
@@ -17,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -281,6 +285,46 @@ TEST_F(GeneratedTown, SettingUpTwiceLoadsNothingMore)
     EXPECT_EQ(scene->terrain, terrain);
     EXPECT_EQ(scene->objects.size(), 13u);
     EXPECT_EQ(scene->lights->pointLights.size(), 1u);
+}
+
+// The set-up loads on worker threads; what it prints must be what loading the same files one
+// after another on this thread prints, line for line. The reference loads each step alone and
+// lets it go before the next, so the suite never holds two towns at once.
+TEST_F(GeneratedTown, PrintsWhatALoadOneFileAfterAnotherPrints)
+{
+    std::string serial;
+    const auto record = [&serial](const auto& step) {
+        testing::internal::CaptureStdout();
+        step();
+        serial += testing::internal::GetCapturedStdout();
+    };
+    const auto quietly = [](const auto& step) {
+        testing::internal::CaptureStdout();
+        step();
+        testing::internal::GetCapturedStdout();
+    };
+
+    record([&] { Terrain terrain(scene->terrainShader, "assets/hm2.png"); });
+    for (const town::ModelFile& file : town::modelFiles)
+        record([&] { Model model(file.path, file.flipUVs); });
+    for (const town::TextureOverride& override : town::textureOverrides) {
+        const town::ModelFile& file = town::modelFileOf(override.model);
+        std::unique_ptr<Model> model;
+        quietly([&] { model = std::make_unique<Model>(file.path, file.flipUVs); });
+        record([&] { model->setCustomTextures(override.diffuse, override.specular, override.normal); });
+    }
+    for (const town::ClipFile& clip : town::clipFiles) {
+        const town::ModelFile& file = town::modelFileOf(clip.model);
+        std::unique_ptr<Model> model;
+        quietly([&] { model = std::make_unique<Model>(file.path, file.flipUVs); });
+        record([&] { Animation animation(clip.path, model.get()); });
+    }
+    record([&] { Skybox().setup("assets/textures/sky"); });
+
+    EXPECT_EQ(loadOutput, serial);
+    // Not vacuous: every model and override reported itself.
+    EXPECT_NE(serial.find("Model directory: assets/models/water_plane"), std::string::npos);
+    EXPECT_NE(serial.find("Set custom textures for "), std::string::npos);
 }
 
 } // namespace

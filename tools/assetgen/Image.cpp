@@ -30,6 +30,26 @@ void Image::setFloat(int x, int y, float v)
     setFloat(x, y, v, v, v);
 }
 
+Image reduced(const Image& image, int factor, int channels)
+{
+    factor = factor < 1 ? 1 : factor;
+    channels = channels < 1 || channels > image.channels ? image.channels : channels;
+    const int width = image.width / factor > 0 ? image.width / factor : 1;
+    const int height = image.height / factor > 0 ? image.height / factor : 1;
+    Image result(width, height, channels);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < channels; ++c) {
+                int sum = 0;
+                int count = 0;
+                for (int dy = 0; dy < factor && y * factor + dy < image.height; ++dy)
+                    for (int dx = 0; dx < factor && x * factor + dx < image.width; ++dx, ++count)
+                        sum += image.at(x * factor + dx, y * factor + dy)[c];
+                result.at(x, y)[c] = static_cast<std::uint8_t>((sum + count / 2) / (count > 0 ? count : 1));
+            }
+    return result;
+}
+
 namespace {
 
 void appendBytes(void* context, void* data, int size)

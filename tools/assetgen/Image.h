@@ -23,6 +23,10 @@ struct Image {
     void setFloat(int x, int y, float v);
 };
 
+// The image averaged over factor x factor blocks (sizes divided by factor, at least 1), keeping
+// its first `channels` channels: a grey map needs one, and a detail seen from afar fewer texels.
+Image reduced(const Image& image, int factor, int channels);
+
 // Encoders; they return false when the file cannot be written.
 bool writePng(const std::string& path, const Image& image);
 bool writeJpg(const std::string& path, const Image& image, int quality = 92);

@@ -46,27 +46,67 @@ std::string mtlNameFor(const std::string& path)
     return file.substr(0, file.rfind('.')) + ".mtl";
 }
 
-// The texture files of one material; extra copies (the tower's override set) are written from
-// the same images.
-ModelJob textureJob(const std::string& dir, const MaterialSpec& spec, std::vector<std::string> copies = {})
+// The files the scene puts on a model in place of its own textures (colour, specular, normal).
+struct OverriddenModel {
+    const char* model;
+    const char* textures[3];
+};
+
+const OverriddenModel overriddenModels[] = {
+    {"models/Medieval tower/Medieval tower_High/Medieval tower_mid.dae",
+     {towerOverrideTextures[0], towerOverrideTextures[1], towerOverrideTextures[2]}},
+    {"models/castle_guard/castle_guard.dae",
+     {"models/castle_guard/textures/Guard_02__diffuse.png", "models/castle_guard/textures/Guard_02__specular.png",
+      "models/castle_guard/textures/Guard_02__normal.png"}},
+    {"models/Peasant Girl/Peasant Girl.dae",
+     {"models/Peasant Girl/textures/Peasant_Girl_diffuse.png", "models/Peasant Girl/textures/Peasant_Girl_specular.png",
+      "models/Peasant Girl/textures/Peasant_Girl_normal.png"}},
+};
+
+const OverriddenModel* overridesOf(const std::string& model)
+{
+    for (const OverriddenModel& entry : overriddenModels)
+        if (model == entry.model) return &entry;
+    return nullptr;
+}
+
+// A specular map is a grey strength that varies slowly: one channel at half the size shows the same.
+constexpr int specularReduction = 2;
+// What a model whose textures are always replaced names itself: the same maps, this many texels
+// a side, so the viewer decodes each full-size map once.
+constexpr int standInSize = 16;
+
+bool writeMaps(const std::string& root, const std::vector<std::string>& files, const SurfaceMaps& maps, int reduction)
+{
+    const Image specular = reduced(maps.specular, specularReduction, 1);
+    bool ok = writeImage(root + "/" + files[0], reduced(maps.diffuse, reduction, 3)) &&
+              writeImage(root + "/" + files[1], reduced(specular, reduction, 1)) &&
+              writeImage(root + "/" + files[2], reduced(maps.normal, reduction, 3));
+    if (files.size() > 3) ok = ok && writeImage(root + "/" + files[3], reduced(maps.emission, reduction, 3));
+    return ok;
+}
+
+// The texture files of one material. With overrides, the material's own files are small
+// stand-ins and the full maps go to the override files.
+ModelJob textureJob(const std::string& dir, const MaterialSpec& spec, int largestTexture,
+                   const OverriddenModel* overrides = nullptr)
 {
     ModelJob job;
     const MaterialDef def = spec.def;
     std::vector<std::string> files = {dir + "/" + def.diffuse, dir + "/" + def.specular, dir + "/" + def.normal};
     if (!def.emission.empty()) files.push_back(dir + "/" + def.emission);
+    std::vector<std::string> fullFiles;
+    if (overrides) fullFiles.assign(std::begin(overrides->textures), std::end(overrides->textures));
     job.outputs = files;
-    job.outputs.insert(job.outputs.end(), copies.begin(), copies.end());
+    job.outputs.insert(job.outputs.end(), fullFiles.begin(), fullFiles.end());
     const SurfaceFunction surface = spec.surface;
     const int size = spec.size;
     const float strength = spec.normalStrength;
+    const int shown = size > largestTexture ? size / largestTexture : 1;
     job.write = [=](const std::string& root) {
         const SurfaceMaps maps = makeSurface(size, surface, strength, !def.emission.empty());
-        bool ok = writeImage(root + "/" + files[0], maps.diffuse) && writeImage(root + "/" + files[1], maps.specular) &&
-                  writeImage(root + "/" + files[2], maps.normal);
-        if (files.size() > 3) ok = ok && writeImage(root + "/" + files[3], maps.emission);
-        const Image* sources[3] = {&maps.diffuse, &maps.specular, &maps.normal};
-        for (std::size_t i = 0; i < copies.size() && i < 3; ++i) ok = ok && writeImage(root + "/" + copies[i], *sources[i]);
-        return ok;
+        if (fullFiles.empty()) return writeMaps(root, files, maps, shown);
+        return writeMaps(root, files, maps, size / standInSize) && writeMaps(root, fullFiles, maps, shown);
     };
     return job;
 }
@@ -87,10 +127,11 @@ const std::vector<ModelEntry>& modelEntries()
         {"models/city_house_2/city_house_2_bi.dae", options(1.5f, true, true), makeHouse},
         {"models/Medieval tower/Medieval tower_High/Medieval tower_mid.dae", options(1.0f, true, true), makeTower},
         {"models/castle_guard/castle_guard.dae", options(characterScale, false, true),
-         [] { return makeCharacter(CharacterKind::Guard, makeHumanoidSkeleton(), "textures/Guard_02_"); }},
+         [] { return makeCharacter(CharacterKind::Guard, makeHumanoidSkeleton(), "textures/Guard_02_stand_in"); }},
         {"models/Peasant Girl/Peasant Girl.dae", options(characterScale, false, true),
-         [] { return makeCharacter(CharacterKind::PeasantGirl, makeHumanoidSkeleton(), "textures/Peasant_Girl"); }},
-        {"models/pavement/pavement.obj", options(6.0f, false, true), makePavement},
+         [] { return makeCharacter(CharacterKind::PeasantGirl, makeHumanoidSkeleton(), "textures/Peasant_Girl_stand_in"); }},
+        // The street runs under the camera: it keeps its full size.
+        {"models/pavement/pavement.obj", options(6.0f, false, true), makePavement, 1024},
         {"models/Street Light/street_light.obj", options(streetLightScale, false, true), makeStreetLight},
         {"models/small_building_1/small_building_1.dae", options(1.5f, true, true), makeSmallBuilding},
         {"models/hanging_sign/hanging_sign.obj", options(0.7f, false, true), makeHangingSign},
@@ -113,12 +154,7 @@ std::vector<ModelJob> modelJobs()
     for (const ModelEntry& entry : modelEntries()) {
         const ModelDesign design = entry.design();
         const std::string dir = directoryOf(entry.path);
-        const bool tower = entry.path.find("Medieval tower") != std::string::npos;
-        for (const MaterialSpec& m : design.materials) {
-            std::vector<std::string> copies;
-            if (tower) copies.assign(std::begin(towerOverrideTextures), std::end(towerOverrideTextures));
-            jobs.push_back(textureJob(dir, m, copies));
-        }
+        for (const MaterialSpec& m : design.materials) jobs.push_back(textureJob(dir, m, entry.largestTexture, overridesOf(entry.path)));
         ModelJob job;
         const std::string path = entry.path;
         const ExportOptions opts = entry.options;

@@ -20,6 +20,9 @@ struct ModelEntry {
     std::string path; // relative to the pack root, e.g. "models/well/well.obj"
     ExportOptions options;
     std::function<ModelDesign()> design;
+    // The largest texture side stored: a material designed larger is averaged down to it. What
+    // the camera only sees from a few metres away needs no more texels than the screen shows.
+    int largestTexture = 512;
 };
 
 // The eleven models of the scene, in the scene's load order.

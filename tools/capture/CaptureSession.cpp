@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-CaptureSession::CaptureSession(const CaptureOptions& options)
+CaptureSession::CaptureSession(const CaptureOptions& options, StartupProfile* profile)
     : camera(static_cast<float>(viewerCamera::fieldOfView), viewerCamera::aspectOf(options.width, options.height),
         viewerCamera::nearPlane, viewerCamera::farPlane)
     , input(&camera)
@@ -17,7 +17,7 @@ CaptureSession::CaptureSession(const CaptureOptions& options)
 {
     if (!settings.baseline) {
         scene = std::make_unique<Scene>(&camera);
-        scene->setup();
+        scene->setup(profile);
         input.scene = scene.get();
     }
     setPointLight(settings.pointLight);

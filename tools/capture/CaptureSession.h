@@ -11,6 +11,7 @@
 
 class PassProfiler;
 class Scene;
+class StartupProfile;
 
 // The capture tool's frame loop without a window of its own: the viewer's camera, input
 // controller and scene, drawn at a fixed time step so that animation is deterministic.
@@ -18,7 +19,8 @@ class Scene;
 // size; the tool opens one (CaptureWindow), the visual tests use their test context.
 class CaptureSession {
 public:
-    explicit CaptureSession(const CaptureOptions& options);
+    // profile, when given, receives the time of each stage of the scene's set-up.
+    explicit CaptureSession(const CaptureOptions& options, StartupProfile* profile = nullptr);
     ~CaptureSession();
     CaptureSession(const CaptureSession&) = delete;
     CaptureSession& operator=(const CaptureSession&) = delete;

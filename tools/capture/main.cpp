@@ -9,6 +9,7 @@
 #include "common/FrameStatistics.h"
 
 #include "animation/Animator.h"
+#include "common/StartupProfile.h"
 #include "gpu/Screenshot.h"
 #include "scene/PassProfiler.h"
 #include "scene/Scene.h"
@@ -106,10 +107,14 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // Process start to a current context with its functions loaded.
+    const double windowSeconds = secondsSinceProcessStart();
+
     int status = 0;
     {
         const Clock::time_point setupStart = Clock::now();
-        CaptureSession session(options);
+        StartupProfile startupStages;
+        CaptureSession session(options, &startupStages);
         const double setupSeconds = millisecondsSince(setupStart) / 1000.0;
 
         std::vector<double> frameMilliseconds;
@@ -138,6 +143,10 @@ int main(int argc, char** argv)
 
         printFigure("startup_s", startupSeconds);
         printFigure("setup_s", setupSeconds);
+        // Where start-up goes: the window, then each stage of the scene's set-up.
+        printFigure("startup_window_s", windowSeconds);
+        for (const auto& [stage, seconds] : startupStages.figures())
+            printFigure(("startup_" + stage + "_s").c_str(), seconds);
         printFigure("first_frame_ms", firstFrameMilliseconds);
         printFigure("frames", options.frames);
         printFigure("frame_ms_median", median(frameMilliseconds));

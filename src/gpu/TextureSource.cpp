@@ -1,0 +1,81 @@
+#include "gpu/TextureSource.h"
+
+#include "gpu/ImageDecoding.h"
+
+#include <stb_image.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Reads everything after the header, in at most two reads; false when it cannot be measured.
+bool readRest(std::FILE* file, std::vector<unsigned char>& buffer)
+{
+    if (std::fseek(file, 0, SEEK_END) != 0)
+        return false;
+    const long end = std::ftell(file);
+    if (end < static_cast<long>(dds::headerSize) || std::fseek(file, static_cast<long>(dds::headerSize), SEEK_SET) != 0)
+        return false;
+    buffer.resize(static_cast<std::size_t>(end) - dds::headerSize);
+    // Only what was actually read counts, should the file shrink meanwhile.
+    buffer.resize(std::fread(buffer.data(), 1, buffer.size(), file));
+    return true;
+}
+
+} // namespace
+
+void TextureSource::PixelsFree::operator()(unsigned char* pixels) const { stbi_image_free(pixels); }
+
+bool isDdsPath(const char* path)
+{
+    const char* dot = std::strrchr(path, '.');
+    return dot != nullptr && std::strcmp(dot, ".dds") == 0;
+}
+
+TextureSource readTextureSource(const std::string& path, int maxDimension)
+{
+    return isDdsPath(path.c_str()) ? readDdsSource(path, maxDimension) : decodeImageSource(path, maxDimension);
+}
+
+TextureSource decodeImageSource(const std::string& path, int maxDimension)
+{
+    TextureSource source;
+    source.path = path;
+    source.kind = TextureSource::Kind::Image;
+    source.pixels.reset(decodeImageFile(path, &source.width, &source.height, &source.channels, 0, maxDimension));
+    return source;
+}
+
+TextureSource readDdsSource(const std::string& path, int maxDimension)
+{
+    TextureSource source;
+    source.path = path;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        source.kind = TextureSource::Kind::DdsOpenFailed;
+        return source;
+    }
+    unsigned char headerBytes[dds::headerSize] = {};
+    const std::size_t headerRead = std::fread(headerBytes, 1, sizeof headerBytes, file);
+    source.header = dds::parseHeader(headerBytes, headerRead);
+    switch (source.header.status) {
+    case dds::HeaderStatus::TooShort:
+        source.kind = TextureSource::Kind::DdsHeaderTooShort;
+        break;
+    case dds::HeaderStatus::Ok:
+        if (!dds::dimensionsUsable(source.header, static_cast<std::uint32_t>(maxDimension > 0 ? maxDimension : 0))) {
+            source.kind = TextureSource::Kind::DdsSizeUnusable;
+        } else {
+            source.kind = TextureSource::Kind::DdsLevels;
+            const bool measured = readRest(file, source.levelData);
+            source.plan = dds::planLevels(source.header, measured ? source.levelData.size() : 0);
+        }
+        break;
+    default:
+        source.kind = TextureSource::Kind::DdsRejected;
+        break;
+    }
+    std::fclose(file);
+    return source;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "gpu/DdsFile.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// What one texture file holds, read and decoded with no GL call, so any thread can prepare it
+// and the GL thread only uploads (Texture::upload). Every outcome the upload reports is kept
+// here rather than printed, so the lines appear when the upload runs, in load order.
+struct TextureSource {
+    enum class Kind {
+        Image,            // decoded by stb_image (pixels null when that failed)
+        DdsOpenFailed,    // the DDS file could not be opened
+        DdsHeaderTooShort,
+        DdsRejected,      // header read; header.status says why it is not uploaded
+        DdsSizeUnusable,  // header fine, but a size the GL cannot hold
+        DdsLevels,        // header fine; levels planned from the data read
+    };
+
+    struct PixelsFree {
+        void operator()(unsigned char* pixels) const;
+    };
+
+    std::string path;
+    Kind kind = Kind::Image;
+    // Image files: as decoded; file's own channel count, rows tightly packed, first row first.
+    std::unique_ptr<unsigned char, PixelsFree> pixels;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    // DDS files.
+    dds::Header header;
+    dds::LevelPlan plan;
+    std::vector<unsigned char> levelData; // everything after the header
+
+    bool isDds() const { return kind != Kind::Image; }
+};
+
+// True when the path's last extension is exactly ".dds" (case-sensitive).
+bool isDdsPath(const char* path);
+
+// Reads a texture file the way Texture::load does: DDS by its own reader, every other file by
+// stb_image. maxDimension is the largest texture the GL takes (queried on the GL thread).
+TextureSource readTextureSource(const std::string& path, int maxDimension);
+TextureSource decodeImageSource(const std::string& path, int maxDimension);
+TextureSource readDdsSource(const std::string& path, int maxDimension);
