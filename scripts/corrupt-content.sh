@@ -81,6 +81,8 @@ allowed_patterns=(
   '^DDS file shorter than its mip chain: '
   '^Unsupported DDS size [0-9]+x[0-9]+ in: '
   '^Cubemap face is not square \([0-9]+x[0-9]+\) at path: '
+  '^Skipping mesh ".*": it has no triangles, only lines or points$'
+  '^Skipping [0-9]+ faces? of mesh ".*" that (is a line or a point|are lines or points)$'
 )
 allowed_regex="$(IFS='|'; echo "${allowed_patterns[*]}")"
 
