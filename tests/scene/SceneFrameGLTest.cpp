@@ -4,8 +4,8 @@
 
 #include "animation/Animation.h"
 #include "animation/Animator.h"
-#include "app/InputController.h"
 #include "camera/Camera.h"
+#include "common/RenderSwitches.h"
 #include "environment/Skybox.h"
 #include "environment/Terrain.h"
 #include "model/Model.h"
@@ -108,20 +108,20 @@ protected:
         scene.renderFrame(viewSize, viewSize, frameTime);
     }
 
-    // A frame like renderFrame's, with one of the shadow passes only clearing its map.
+    // A frame like renderFrame's, with one or both shadow maps emptied after their passes.
     void renderFrameWithEmptyMap(bool emptySunMap, bool emptyLampMap)
     {
-        const glm::mat4 viewProjection = camera.getProjectionMatrix() * camera.getViewMatrix();
+        scene.update(frameTime);
+        const FrameContext frame = scene.beginFrame(viewSize, viewSize);
+        scene.renderDirectionalShadowPass(frame);
+        scene.renderPointShadowPass(frame);
+        const float farDepth = 1.0f;
         if (emptySunMap)
-            scene.shadowMaps->beginDirectionalPass();
-        else
-            scene.renderDirectionalShadowPass(frameTime);
+            glClearTexImage(scene.shadowMaps->depthMap, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &farDepth);
         if (emptyLampMap)
-            scene.shadowMaps->beginPointPass();
-        else
-            scene.renderPointShadowPass();
-        scene.shadowMaps->endShadowPasses(viewSize, viewSize);
-        scene.renderLitPass(camera.position, viewProjection);
+            glClearTexImage(scene.shadowMaps->depthCubeMap, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &farDepth);
+        scene.invalidateShadowMaps();
+        scene.renderLitPass(frame);
     }
 
     // Mean colour of the 3 x 3 pixels around the window position of a world point.

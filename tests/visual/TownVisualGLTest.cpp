@@ -116,17 +116,16 @@ protected:
     static RgbImage withoutSunShadow()
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const glm::vec3 eye = camera().position;
-        const glm::mat4 view = camera().getViewMatrix();
-        const glm::mat4 projection = camera().getProjectionMatrix();
-        scene().renderDirectionalShadowPass(0.0f);
-        glBindFramebuffer(GL_FRAMEBUFFER, scene().shadowMaps->depthMapFBO);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        scene().renderPointShadowPass();
-        scene().shadowMaps->endShadowPasses(viewSize, viewSize);
-        scene().renderLitPass(eye, projection * view);
-        scene().renderTerrain(eye, view, projection);
-        scene().renderSky(view, projection);
+        scene().update(0.0f);
+        const FrameContext frame = scene().beginFrame(viewSize, viewSize);
+        scene().renderDirectionalShadowPass(frame);
+        const float farDepth = 1.0f;
+        glClearTexImage(scene().shadowMaps->depthMap, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &farDepth);
+        scene().invalidateShadowMaps();
+        scene().renderPointShadowPass(frame);
+        scene().renderLitPass(frame);
+        scene().renderTerrain(frame);
+        scene().renderSky(frame);
         return session->readImage();
     }
 
