@@ -3,9 +3,13 @@
 # at 800 x 800 from the camera's start and, in the same run, the clear-and-swap baseline of the
 # same machine, alternating the two so that both see the same load. Prints the median of every
 # figure over the runs and the scene's figures as multiples of the baseline's: on a shared,
-# noisy machine the ratios hold better than the raw times.
+# noisy machine the ratios hold better than the raw times. With --path the camera flies a
+# recorded path instead (bench/town_flight.txt passes close to both characters and the street
+# light in 8 s: fly it with --frames 140 --profile-frames 20 --step 0.05); the pass figures
+# then come from the profiled frames at the path's end.
 #
-#   bench/run.sh [--runs N] [--frames N] [--profile-frames N] [--size WxH] [--no-build]
+#   bench/run.sh [--runs N] [--frames N] [--profile-frames N] [--size WxH] [--path FILE]
+#                [--step SECONDS] [--no-build]
 #
 # Needs an X display (DISPLAY, e.g. Xvfb on :99); without one it runs itself under xvfb-run.
 set -euo pipefail
@@ -16,6 +20,8 @@ runs=3
 frames=120
 profile_frames=20
 size=800x800
+path=()
+step=()
 build=1
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -23,8 +29,10 @@ while [ $# -gt 0 ]; do
     --frames) frames="$2"; shift 2 ;;
     --profile-frames) profile_frames="$2"; shift 2 ;;
     --size) size="$2"; shift 2 ;;
+    --path) path=(--path "$2"); shift 2 ;;
+    --step) step=(--step "$2"); shift 2 ;;
     --no-build) build=0; shift ;;
-    -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
 done
@@ -61,7 +69,8 @@ figures() { grep -E '^[a-z_0-9]+: [-0-9.]+$' || true; }
 
 for run in $(seq "$runs"); do
   "$capture" --size "$size" --frames "$frames" --profile-frames 0 --baseline 2>/dev/null | figures >"$work/baseline.$run"
-  "$capture" --size "$size" --frames "$frames" --profile-frames "$profile_frames" 2>/dev/null | figures >"$work/scene.$run"
+  "$capture" --size "$size" --frames "$frames" --profile-frames "$profile_frames" "${path[@]}" "${step[@]}" 2>/dev/null \
+    | figures >"$work/scene.$run"
   if [ ! -s "$work/scene.$run" ] || [ ! -s "$work/baseline.$run" ]; then
     echo "the capture tool printed no figures (run $run)" >&2
     exit 1
@@ -89,7 +98,8 @@ medians "$work"/baseline.* >"$work/baseline"
 
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 echo "renderer: $(glxinfo -B 2>/dev/null | grep -m1 'OpenGL renderer' | cut -d: -f2 | sed 's/^ //' || true)"
-echo "size: $size, frames per run: $frames, runs: $runs (medians over the runs)"
+echo "size: $size, frames per run: $frames, runs: $runs (medians over the runs)${path[1]:+, path: ${path[1]}}"
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5 and 15 minute load averages at the end)"
 echo
 echo "# scene"
 cat "$work/scene"

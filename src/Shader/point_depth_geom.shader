@@ -1,6 +1,7 @@
 #version 450 core
 // Sends every triangle to the faces of the layered depth cube map it can reach: a triangle
-// wholly beyond one side of a face's frustum would be clipped away there anyway.
+// wholly beyond one side of a face's frustum would be clipped away there anyway. Face i also
+// takes viewport i, whose scissor holds the face's redraw to the region that changed.
 layout(triangles) in;
 layout(triangle_strip, max_vertices = 18) out;
 
@@ -21,14 +22,17 @@ void main()
         if (any(beyondHigh) || any(beyondLow))
             continue;
         gl_Layer = face;
+        gl_ViewportIndex = face;
         worldPosition = gl_in[0].gl_Position;
         gl_Position = a;
         EmitVertex();
         gl_Layer = face;
+        gl_ViewportIndex = face;
         worldPosition = gl_in[1].gl_Position;
         gl_Position = b;
         EmitVertex();
         gl_Layer = face;
+        gl_ViewportIndex = face;
         worldPosition = gl_in[2].gl_Position;
         gl_Position = c;
         EmitVertex();

@@ -13,9 +13,6 @@
 #include <cmath>
 #include <utility>
 
-bool pointLightOn = true;
-bool normalMappingOn = true;
-
 namespace {
 
 // L, N and F1 keep their latches for the whole process rather than per controller.
@@ -26,9 +23,6 @@ bool playbackLatch = false;
 const char* const recordedPathFile = "recordedCameraPath.txt";
 
 } // namespace
-
-bool isPointLightOn() { return pointLightOn; }
-bool isNormalMappingOn() { return normalMappingOn; }
 
 InputController::InputController(Camera* camera, WindowPort port)
     : camera(camera)

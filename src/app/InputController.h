@@ -3,18 +3,13 @@
 #include "app/KeyPresses.h"
 #include "app/KeyReader.h"
 #include "app/WindowPort.h"
+#include "common/RenderSwitches.h"
 
 #include <fstream>
 
 class Camera;
 class Scene;
 struct GLFWwindow;
-
-// Render switches toggled with L and N and read by the frame renderer.
-extern bool pointLightOn;
-extern bool normalMappingOn;
-bool isPointLightOn();
-bool isNormalMappingOn();
 
 // Turns the keyboard, the mouse and window resizes into camera motion, object editing,
 // render and window-mode toggles and camera-path recording and playback.

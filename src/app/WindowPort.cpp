@@ -1,5 +1,7 @@
 #include "app/WindowPort.h"
 
+#include "common/RenderSwitches.h"
+
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
@@ -15,6 +17,7 @@ WindowPort glfwWindowPort()
         glDisable(GL_CULL_FACE);
     };
     port.applyWireframe = [](bool wireframe) {
+        wireframeOn = wireframe;
         if (wireframe) {
             glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
             glDisable(GL_CULL_FACE);

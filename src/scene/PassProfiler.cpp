@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 
 #include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -13,6 +14,13 @@ const char* const passNames[passCount] = {"dir_shadow", "point_shadow", "lit", "
 double nowMilliseconds()
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double processCpuNow()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
 }
 
 } // namespace
@@ -27,6 +35,7 @@ void PassProfiler::begin(Pass pass)
 {
     glFinish();
     beganAt = nowMilliseconds();
+    cpuBeganAt = processCpuNow();
     glBeginQuery(GL_TIME_ELAPSED, queries[static_cast<int>(pass)]);
     glFlush();
 }
@@ -37,6 +46,7 @@ void PassProfiler::end(Pass pass)
     glEndQuery(GL_TIME_ELAPSED);
     glFinish();
     wallSamples[index].push_back(nowMilliseconds() - beganAt);
+    cpuSamples[index].push_back(processCpuNow() - cpuBeganAt);
     GLuint64 nanoseconds = 0;
     glGetQueryObjectui64v(queries[index], GL_QUERY_RESULT, &nanoseconds);
     querySamples[index].push_back(static_cast<double>(nanoseconds) / 1.0e6);
@@ -46,12 +56,16 @@ double PassProfiler::wallMilliseconds(Pass pass) const { return median(wallSampl
 
 double PassProfiler::queryMilliseconds(Pass pass) const { return median(querySamples[static_cast<int>(pass)]); }
 
+double PassProfiler::processCpuMilliseconds(Pass pass) const { return median(cpuSamples[static_cast<int>(pass)]); }
+
 void PassProfiler::printFigures(std::FILE* out) const
 {
     for (int i = 0; i < passCount; ++i)
         std::fprintf(out, "ms_%s: %.3f\n", passNames[i], wallMilliseconds(static_cast<Pass>(i)));
     for (int i = 0; i < passCount; ++i)
         std::fprintf(out, "gpu_ms_%s: %.3f\n", passNames[i], queryMilliseconds(static_cast<Pass>(i)));
+    for (int i = 0; i < passCount; ++i)
+        std::fprintf(out, "proc_cpu_ms_%s: %.3f\n", passNames[i], processCpuMilliseconds(static_cast<Pass>(i)));
 }
 
 void PassProfiler::reset()
@@ -59,5 +73,7 @@ void PassProfiler::reset()
     for (auto& samples : wallSamples)
         samples.clear();
     for (auto& samples : querySamples)
+        samples.clear();
+    for (auto& samples : cpuSamples)
         samples.clear();
 }

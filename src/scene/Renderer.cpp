@@ -1,6 +1,6 @@
 #include "scene/Renderer.h"
 
-#include "app/InputController.h"
+#include "common/RenderSwitches.h"
 #include "gpu/Bindings.h"
 #include "gpu/Shader.h"
 #include "model/Model.h"
@@ -27,6 +27,13 @@ const std::vector<std::string>& boneMatrixNames()
 void Renderer::drawLitObject(Model* model, Shader& shader, const glm::mat4& modelMatrix, const glm::vec3& viewPos,
     const glm::mat4& viewProjection, const glm::mat4& lightSpaceMatrix, bool animated)
 {
+    drawLitObject(model, shader, modelMatrix, viewPos, viewProjection, lightSpaceMatrix, animated,
+        currentRenderSwitches());
+}
+
+void Renderer::drawLitObject(Model* model, Shader& shader, const glm::mat4& modelMatrix, const glm::vec3& viewPos,
+    const glm::mat4& viewProjection, const glm::mat4& lightSpaceMatrix, bool animated, const RenderSwitches& switches)
+{
     if (model == nullptr)
         return;
     shader.use();
@@ -38,8 +45,8 @@ void Renderer::drawLitObject(Model* model, Shader& shader, const glm::mat4& mode
     shader.setInt("shadowMap", static_cast<int>(bindings::directionalShadowUnit));
     shader.setInt("pointShadowMap", static_cast<int>(bindings::pointShadowUnit));
     shader.setFloat("farPlane", bindings::pointShadowFarPlane);
-    shader.setInt("pointLightOn", isPointLightOn() ? 1 : 0);
-    shader.setInt("normalMappingOn", isNormalMappingOn() ? 1 : 0);
+    shader.setInt("pointLightOn", switches.pointLight ? 1 : 0);
+    shader.setInt("normalMappingOn", switches.normalMapping ? 1 : 0);
     model->draw(shader);
 }
 

@@ -7,6 +7,7 @@
 #include "environment/Terrain.h"
 #include "model/Model.h"
 #include "scene/Renderer.h"
+#include "scene/ShadowCasters.h"
 #include "scene/ShadowMaps.h"
 #include "scene/TownLoad.h"
 #include "scene/TownTable.h"
@@ -80,6 +81,7 @@ Scene::Scene(Camera* sceneCamera)
     : camera(sceneCamera)
     , renderer(new Renderer)
     , lights(new Lights)
+    , shadowCasters(new ShadowCasters)
 {
     dirLight.color = glm::vec3(1.0f, 0.9f, 0.7f);
     dirLight.ambient = glm::vec3(0.2f, 0.2f, 0.2f);
@@ -116,6 +118,7 @@ Scene::~Scene()
     delete idleAnimation;
     delete walkAnimation;
     delete shadowMaps;
+    delete shadowCasters;
 }
 
 void Scene::setup() { setup(nullptr); }

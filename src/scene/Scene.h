@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gpu/Shader.h"
+#include "scene/FrameContext.h"
 #include "scene/Lights.h"
 #include "scene/SceneObject.h"
 
@@ -12,6 +13,7 @@ class Camera;
 class PassProfiler;
 class StartupProfile;
 class Renderer;
+class ShadowCasters;
 class ShadowMaps;
 class Terrain;
 class Model;
@@ -31,18 +33,26 @@ public:
     void setup();
     // The same, marking each stage of loading in the profile (for the start-up figures).
     void setup(StartupProfile* profile);
+    // update, beginFrame and the five passes; nothing before set-up.
     void renderFrame(int width, int height, float deltaTime);
     // The same frame with each pass timed by the profiler (for the frame statistics).
     void renderFrame(int width, int height, float deltaTime, PassProfiler* profiler);
 
-    // The passes of one frame, in the order renderFrame runs them (the shadow maps' pass
-    // switches open each one; endShadowPasses comes between the point and lit passes).
-    // The directional pass advances the animators, so all three object passes show one pose.
-    void renderDirectionalShadowPass(float deltaTime);
-    void renderPointShadowPass();
-    void renderLitPass(const glm::vec3& eye, const glm::mat4& viewProjection);
-    void renderTerrain(const glm::vec3& eye, const glm::mat4& view, const glm::mat4& projection);
-    void renderSky(const glm::mat4& view, const glm::mat4& projection);
+    // Advances the animators by deltaTime in list order: the one change of pose in a frame, made
+    // before any pass so that all three object passes show the same pose.
+    void update(float deltaTime);
+    // Gathers the frame's context and works out what the shadow maps redraw this frame.
+    FrameContext beginFrame(int width, int height);
+    // The passes of one frame, in the order renderFrame runs them. Each sets the GL state it
+    // draws with and hands the window's back (PassState.h).
+    void renderDirectionalShadowPass(const FrameContext& frame);
+    void renderPointShadowPass(const FrameContext& frame);
+    void renderLitPass(const FrameContext& frame);
+    void renderTerrain(const FrameContext& frame);
+    void renderSky(const FrameContext& frame);
+    // Something other than the shadow passes wrote into the shadow maps: the next frame redraws
+    // them whole instead of only what moved.
+    void invalidateShadowMaps();
 
     void addObject(Model* model, const glm::vec3& position, const glm::vec3& scale, const glm::vec3& rotation,
         bool selectable, Animator* animator, bool animated);
@@ -65,6 +75,7 @@ public:
     glm::mat4 lightSpaceMatrix {1.0f};
     std::vector<glm::mat4> shadowTransforms;
     ShadowMaps* shadowMaps = nullptr;
+    ShadowCasters* shadowCasters = nullptr;
     Terrain* terrain = nullptr;
     Model* backpackModel = nullptr;
     Model* smallBuildingModel = nullptr;

@@ -4,8 +4,6 @@
 
 #include <GL/glew.h>
 
-#include <algorithm>
-
 void ShadowMaps::init()
 {
     glGenFramebuffers(1, &depthMapFBO);
@@ -43,37 +41,4 @@ void ShadowMaps::init()
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-void ShadowMaps::beginDirectionalPass()
-{
-    glViewport(0, 0, shadowWidth, shadowHeight);
-    glBindFramebuffer(GL_FRAMEBUFFER, depthMapFBO);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
-}
-
-void ShadowMaps::beginPointPass()
-{
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, pointShadowSize, pointShadowSize);
-    glBindFramebuffer(GL_FRAMEBUFFER, depthCubeMapFBO);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    // Back faces' depths: lit front faces then sit in front of what they compare against.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
-}
-
-void ShadowMaps::endShadowPasses(int width, int height)
-{
-    glCullFace(GL_BACK);
-    glDisable(GL_CULL_FACE);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // A negative size is not a window size; treat it like a minimised window.
-    glViewport(0, 0, std::max(width, 0), std::max(height, 0));
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glActiveTexture(GL_TEXTURE0 + bindings::directionalShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, depthMap);
-    glActiveTexture(GL_TEXTURE0 + bindings::pointShadowUnit);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, depthCubeMap);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// The two depth targets of the shadow passes (a 2D map for the sun, a layered cube map for
-// the lamp) and the state switches that open and close those passes every frame.
-// The GL objects live until the context goes.
+// The two depth targets of the shadow passes: a 2D map for the sun and a layered cube map for
+// the lamp. The passes themselves (SceneRender.cpp) set their own state. The GL objects live
+// until the context goes.
 class ShadowMaps {
 public:
     ShadowMaps() = default;
@@ -10,9 +10,6 @@ public:
     ShadowMaps& operator=(const ShadowMaps&) = delete;
 
     void init();
-    void beginDirectionalPass();
-    void beginPointPass();
-    void endShadowPasses(int width, int height);
 
     int shadowWidth = 4096;
     int shadowHeight = 4096;

@@ -1,5 +1,5 @@
 #include "animation/Animator.h"
-#include "app/InputController.h"
+#include "common/RenderSwitches.h"
 #include "gpu/Shader.h"
 #include "model/Model.h"
 #include "scene/Renderer.h"
@@ -135,6 +135,8 @@ struct LitCase {
     bool animated;
     bool pointLight;
     bool normalMapping;
+    // The switches handed to the draw as the frame read them, the current ones set the other way.
+    bool given;
 };
 
 class LitDraw : public GLTest {
@@ -174,15 +176,21 @@ class LitDrawTable : public LitDraw, public ::testing::WithParamInterface<LitCas
 TEST_P(LitDrawTable, SetsTheLitUniformsAndDrawsTheModel)
 {
     const LitCase& c = GetParam();
-    pointLightOn = c.pointLight;
-    normalMappingOn = c.normalMapping;
+    pointLightOn = c.given ? !c.pointLight : c.pointLight;
+    normalMappingOn = c.given ? !c.normalMapping : c.normalMapping;
+    RenderSwitches frameSwitches;
+    frameSwitches.pointLight = c.pointLight;
+    frameSwitches.normalMapping = c.normalMapping;
     const std::vector<glm::mat4> m = distinctMatrices(3);
     const glm::vec3 viewPos(1.5f, -2.0f, 30.0f);
 
     GLuint query = 0;
     glGenQueries(1, &query);
     glBeginQuery(GL_PRIMITIVES_GENERATED, query);
-    renderer.drawLitObject(model.get(), shader, m[0], viewPos, m[1], m[2], c.animated);
+    if (c.given)
+        renderer.drawLitObject(model.get(), shader, m[0], viewPos, m[1], m[2], c.animated, frameSwitches);
+    else
+        renderer.drawLitObject(model.get(), shader, m[0], viewPos, m[1], m[2], c.animated);
     glEndQuery(GL_PRIMITIVES_GENERATED);
     GLuint primitives = 0;
     glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
@@ -205,8 +213,11 @@ TEST_P(LitDrawTable, SetsTheLitUniformsAndDrawsTheModel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, LitDrawTable,
-    ::testing::Values(LitCase {"StaticAllOn", false, true, true}, LitCase {"AnimatedAllOn", true, true, true},
-        LitCase {"PointLightOff", false, false, true}, LitCase {"NormalMappingOff", true, true, false}),
+    ::testing::Values(LitCase {"StaticAllOn", false, true, true, false},
+        LitCase {"AnimatedAllOn", true, true, true, false}, LitCase {"PointLightOff", false, false, true, false},
+        LitCase {"NormalMappingOff", true, true, false, false},
+        LitCase {"GivenPointLightOff", false, false, true, true},
+        LitCase {"GivenNormalMappingOff", true, true, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LitDraw, NullModelSetsNothing)

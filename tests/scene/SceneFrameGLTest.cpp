@@ -4,11 +4,13 @@
 
 #include "animation/Animation.h"
 #include "animation/Animator.h"
-#include "app/InputController.h"
 #include "camera/Camera.h"
+#include "common/RenderSwitches.h"
 #include "environment/Skybox.h"
 #include "environment/Terrain.h"
 #include "model/Model.h"
+#include "scene/ObjectEditing.h"
+#include "scene/ShadowCasters.h"
 #include "scene/ShadowMaps.h"
 #include "support/GLTestEnvironment.h"
 
@@ -16,6 +18,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,20 +111,20 @@ protected:
         scene.renderFrame(viewSize, viewSize, frameTime);
     }
 
-    // A frame like renderFrame's, with one of the shadow passes only clearing its map.
+    // A frame like renderFrame's, with one or both shadow maps emptied after their passes.
     void renderFrameWithEmptyMap(bool emptySunMap, bool emptyLampMap)
     {
-        const glm::mat4 viewProjection = camera.getProjectionMatrix() * camera.getViewMatrix();
+        scene.update(frameTime);
+        const FrameContext frame = scene.beginFrame(viewSize, viewSize);
+        scene.renderDirectionalShadowPass(frame);
+        scene.renderPointShadowPass(frame);
+        const float farDepth = 1.0f;
         if (emptySunMap)
-            scene.shadowMaps->beginDirectionalPass();
-        else
-            scene.renderDirectionalShadowPass(frameTime);
+            glClearTexImage(scene.shadowMaps->depthMap, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &farDepth);
         if (emptyLampMap)
-            scene.shadowMaps->beginPointPass();
-        else
-            scene.renderPointShadowPass();
-        scene.shadowMaps->endShadowPasses(viewSize, viewSize);
-        scene.renderLitPass(camera.position, viewProjection);
+            glClearTexImage(scene.shadowMaps->depthCubeMap, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &farDepth);
+        scene.invalidateShadowMaps();
+        scene.renderLitPass(frame);
     }
 
     // Mean colour of the 3 x 3 pixels around the window position of a world point.
@@ -431,6 +434,316 @@ TEST_F(SceneFrame, EmptyObjectListStillClearsBothMapsAndDrawsTheSky)
     EXPECT_EQ(depth, 1.0f);
     const glm::vec3 sky = colourAt(camera.position + 10.0f * camera.front);
     EXPECT_NEAR(sky.b, 220.0f, 3.0f);
+}
+
+// --- kept shadow maps ---
+
+// A one-bone clip that carries its bone along x from -6 to +6 over 40 ticks, at 25 ticks a
+// second, then starts over.
+struct WalkClip {
+    WalkClip()
+    {
+        clip.duration = 40.0f;
+        clip.ticksPerSecond = 25;
+        clip.bones.emplace_back("root", 0, std::vector<PositionKey> {{{-6, 0, 0}, 0.0f}, {{6, 0, 0}, 40.0f}},
+            std::vector<RotationKey> {}, std::vector<ScaleKey> {});
+        clip.rootNode.name = "root";
+        clip.boneBindings["root"] = BoneBinding {0, glm::mat4(1.0f)};
+    }
+    Animation clip;
+};
+
+// Both maps as stored, layer after layer, for comparing texel for texel.
+struct MapTexels {
+    std::vector<std::uint32_t> sun;
+    std::vector<std::uint32_t> lamp;
+};
+
+MapTexels readMaps(const ShadowMaps& maps)
+{
+    MapTexels texels;
+    texels.sun.resize(static_cast<size_t>(maps.shadowWidth) * static_cast<size_t>(maps.shadowHeight));
+    texels.lamp.resize(static_cast<size_t>(maps.pointShadowSize) * static_cast<size_t>(maps.pointShadowSize) * 6);
+    glGetTextureImage(maps.depthMap, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+        static_cast<GLsizei>(texels.sun.size() * sizeof(std::uint32_t)), texels.sun.data());
+    glGetTextureImage(maps.depthCubeMap, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+        static_cast<GLsizei>(texels.lamp.size() * sizeof(std::uint32_t)), texels.lamp.data());
+    return texels;
+}
+
+// Texels that differ, and where the first one lies, as a failure message.
+std::string differences(const std::vector<std::uint32_t>& kept, const std::vector<std::uint32_t>& full, int size)
+{
+    if (kept.size() != full.size())
+        return "sizes differ";
+    size_t count = 0;
+    size_t first = 0;
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (kept[i] != full[i] && count++ == 0)
+            first = i;
+    if (count == 0)
+        return "";
+    const size_t texels = static_cast<size_t>(size) * static_cast<size_t>(size);
+    return std::to_string(count) + " texels differ, the first in layer " + std::to_string(first / texels) + " at ("
+        + std::to_string(first % texels % static_cast<size_t>(size)) + ", "
+        + std::to_string(first % texels / static_cast<size_t>(size)) + ")";
+}
+
+class KeptShadowMaps : public SceneFrame {
+protected:
+    void SetUp() override
+    {
+        SceneFrame::SetUp();
+        // The box with every vertex on bone 0, so that the depth programs carry it along.
+        testing::internal::CaptureStdout();
+        walkerModel = std::make_unique<Model>(scenefixtures::writeBox(dir, "walker"), false);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(walkerModel->meshes.size(), 1u);
+        Mesh& box = walkerModel->meshes[0];
+        std::vector<Vertex> vertices = box.vertices;
+        for (Vertex& vertex : vertices) {
+            vertex.boneIds[0] = 0;
+            vertex.weights[0] = 1.0f;
+        }
+        walkerModel->meshes[0] = Mesh(vertices, box.indices, box.textures);
+    }
+
+    void TearDown() override
+    {
+        wireframeOn = false;
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        SceneFrame::TearDown();
+    }
+
+    // Both shadow passes of one frame, the animation advanced by deltaTime first.
+    void shadowPasses(float deltaTime)
+    {
+        scene.update(deltaTime);
+        const FrameContext frame = scene.beginFrame(viewSize, viewSize);
+        scene.renderDirectionalShadowPass(frame);
+        scene.renderPointShadowPass(frame);
+    }
+
+    // The maps as the kept frames left them, and as a full clear-and-redraw of the same frame
+    // gives them; the redraw leaves the maps right for the frames that follow.
+    void expectKeptMapsEqualAFullRedraw(const std::string& when)
+    {
+        const MapTexels kept = readMaps(*scene.shadowMaps);
+        scene.invalidateShadowMaps();
+        shadowPasses(0.0f);
+        ASSERT_TRUE(scene.shadowCasters->redraw.directional().whole);
+        const MapTexels full = readMaps(*scene.shadowMaps);
+        EXPECT_EQ(differences(kept.sun, full.sun, scene.shadowMaps->shadowWidth), "") << "sun map, " << when;
+        EXPECT_EQ(differences(kept.lamp, full.lamp, scene.shadowMaps->pointShadowSize), "") << "lamp cube, " << when;
+    }
+
+    const shadow::ShadowRedraw& redraw() const { return scene.shadowCasters->redraw; }
+
+    std::unique_ptr<Model> walkerModel;
+    WalkClip walk;
+};
+
+TEST_F(KeptShadowMaps, EqualAFullRedrawWhileACasterWalksAndAnObjectIsMoved)
+{
+    Animator animator(&walk.clip);
+    // The walker crosses the ground 3 units in front of the box, past the lamp.
+    scene.addObject(walkerModel.get(), boxBase + glm::vec3(0.0f, 0.0f, -3.0f), glm::vec3(1.0f, 2.0f, 1.0f),
+        glm::vec3(0.0f), false, &animator, true);
+    placeGroundAndBox();
+    finishSetup();
+    const size_t walker = 0;
+
+    int keptFrames = 0;
+    long long sunTexelsRedrawn = 0;
+    shadow::TexelRect firstWalkerRect;
+    shadow::TexelRect lastWalkerRect;
+    for (int frame = 1; frame <= 15; ++frame) {
+        // The camera looks at the box: the edit keys move it along x on three frames.
+        if (frame >= 5 && frame <= 7)
+            scene.editSelected(1.5f, glm::vec3(1.0f, 0.0f, 0.0f), editModeTranslate);
+        shadowPasses(frameTime);
+        if (!redraw().directional().whole && !redraw().cube().whole) {
+            ++keptFrames;
+            for (const shadow::TexelRect& region : redraw().directional().regions)
+                sunTexelsRedrawn += region.area();
+        }
+        if (frame == 1)
+            firstWalkerRect = redraw().directionalRect(walker);
+        lastWalkerRect = redraw().directionalRect(walker);
+        if (frame % 3 == 0)
+            expectKeptMapsEqualAFullRedraw("frame " + std::to_string(frame));
+    }
+    ASSERT_EQ(scene.selectedIndex, 2) << "the box was the object edited";
+    // Every frame after the first kept its maps, redrawing a small part of the sun's.
+    EXPECT_EQ(keptFrames, 14);
+    EXPECT_LT(sunTexelsRedrawn / keptFrames, 4096LL * 4096LL / 16);
+    // The walker left the rectangle it started in: nothing of it may stay there.
+    EXPECT_FALSE(shadow::overlaps(firstWalkerRect, lastWalkerRect));
+}
+
+TEST_F(KeptShadowMaps, ACasterBeyondTheLampsReachLeavesTheCubeAsItIs)
+{
+    Animator animator(&walk.clip);
+    // 30 units from the lamp, beyond its far plane of 25.
+    scene.addObject(walkerModel.get(), lampPosition + glm::vec3(0.0f, -2.0f, -30.0f), glm::vec3(1.0f),
+        glm::vec3(0.0f), false, &animator, true);
+    placeGroundAndBox();
+    finishSetup();
+    shadowPasses(frameTime);
+    const MapTexels first = readMaps(*scene.shadowMaps);
+    for (int frame = 2; frame <= 4; ++frame) {
+        shadowPasses(frameTime);
+        EXPECT_FALSE(redraw().cube().anything()) << "frame " << frame;
+        EXPECT_TRUE(redraw().cube().casters.empty()) << "frame " << frame;
+    }
+    EXPECT_EQ(differences(readMaps(*scene.shadowMaps).lamp, first.lamp, scene.shadowMaps->pointShadowSize), "");
+    expectKeptMapsEqualAFullRedraw("after frame 4");
+}
+
+TEST_F(KeptShadowMaps, AFrameWithNothingMovedRedrawsNothing)
+{
+    placeGroundAndBox();
+    finishSetup();
+    shadowPasses(frameTime);
+    shadowPasses(frameTime);
+    EXPECT_FALSE(redraw().directional().anything());
+    EXPECT_FALSE(redraw().cube().anything());
+    expectKeptMapsEqualAFullRedraw("after a still frame");
+}
+
+TEST_F(KeptShadowMaps, ShadowPassesDrawFilledTrianglesWithWireframeOn)
+{
+    placeGroundAndBox();
+    finishSetup();
+    shadowPasses(frameTime);
+    const MapTexels filled = readMaps(*scene.shadowMaps);
+
+    // As the Space key leaves it: the switch on and polygons drawn as lines.
+    wireframeOn = true;
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    scene.invalidateShadowMaps();
+    renderFrame();
+    const MapTexels inWireframe = readMaps(*scene.shadowMaps);
+    EXPECT_EQ(differences(inWireframe.sun, filled.sun, scene.shadowMaps->shadowWidth), "");
+    EXPECT_EQ(differences(inWireframe.lamp, filled.lamp, scene.shadowMaps->pointShadowSize), "");
+    GLint polygonMode[2] = {};
+    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    EXPECT_EQ(polygonMode[0], GL_LINE) << "the window passes still draw lines";
+}
+
+// What each pass hands back, whatever state it was started in: the window at its size, back
+// faces culled, depth test GL_LESS with writes, no scissor, polygons as the wireframe switch says.
+enum class FramePass { DirectionalShadow, PointShadow, Lit, Terrain, Sky };
+
+struct HandBackCase {
+    const char* name;
+    FramePass pass;
+    bool wireframe;
+};
+
+class PassHandBack : public SceneFrame, public ::testing::WithParamInterface<HandBackCase> {
+protected:
+    void TearDown() override
+    {
+        wireframeOn = false;
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glDisable(GL_SCISSOR_TEST);
+        SceneFrame::TearDown();
+    }
+};
+
+TEST_P(PassHandBack, EveryPassHandsTheWindowBack)
+{
+    const HandBackCase& c = GetParam();
+    testing::internal::CaptureStdout();
+    scene.terrain = new Terrain(scene.terrainShader, scenefixtures::writeFlatHeightmap(dir, 64, 38));
+    scene.skybox = new Skybox;
+    scene.skybox->setup(scenefixtures::writeSky(dir));
+    testing::internal::GetCapturedStdout();
+    placeGroundAndBox();
+    finishSetup();
+    wireframeOn = c.wireframe;
+    const FrameContext frame = scene.beginFrame(viewSize, viewSize);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.shadowMaps->depthCubeMapFBO);
+    glViewport(3, 4, 50, 60);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT_AND_BACK);
+    glDepthFunc(GL_GREATER);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_SCISSOR_TEST);
+    glPolygonMode(GL_FRONT_AND_BACK, c.wireframe ? GL_FILL : GL_LINE);
+    switch (c.pass) {
+    case FramePass::DirectionalShadow:
+        scene.renderDirectionalShadowPass(frame);
+        break;
+    case FramePass::PointShadow:
+        scene.renderPointShadowPass(frame);
+        break;
+    case FramePass::Lit:
+        scene.renderLitPass(frame);
+        break;
+    case FramePass::Terrain:
+        scene.renderTerrain(frame);
+        break;
+    case FramePass::Sky:
+        scene.renderSky(frame);
+        break;
+    }
+
+    GLint framebuffer = -1, cullMode = 0, depthFunc = 0, viewport[4] = {}, polygonMode[2] = {};
+    GLboolean depthWrites = GL_FALSE;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    EXPECT_EQ(framebuffer, 0);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[1], 0);
+    EXPECT_EQ(viewport[2], viewSize);
+    EXPECT_EQ(viewport[3], viewSize);
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_EQ(cullMode, GL_BACK);
+    EXPECT_EQ(depthFunc, GL_LESS);
+    EXPECT_EQ(depthWrites, GL_TRUE);
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_EQ(polygonMode[0], c.wireframe ? GL_LINE : GL_FILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, PassHandBack,
+    ::testing::Values(HandBackCase {"DirectionalShadow", FramePass::DirectionalShadow, false},
+        HandBackCase {"DirectionalShadowWireframe", FramePass::DirectionalShadow, true},
+        HandBackCase {"PointShadow", FramePass::PointShadow, false},
+        HandBackCase {"PointShadowWireframe", FramePass::PointShadow, true}, HandBackCase {"Lit", FramePass::Lit, false},
+        HandBackCase {"LitWireframe", FramePass::Lit, true}, HandBackCase {"Terrain", FramePass::Terrain, false},
+        HandBackCase {"TerrainWireframe", FramePass::Terrain, true}, HandBackCase {"Sky", FramePass::Sky, false},
+        HandBackCase {"SkyWireframe", FramePass::Sky, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The lit pass starts the window's picture: cleared, with both maps on their units.
+TEST_F(SceneFrame, LitPassClearsTheWindowAndPutsBothMapsOnTheirUnits)
+{
+    finishSetup();
+    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    glActiveTexture(GL_TEXTURE0);
+    const FrameContext frame = scene.beginFrame(viewSize, viewSize);
+    scene.renderLitPass(frame);
+    GLint active = 0, cube = 0, flat = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &cube);
+    glActiveTexture(GL_TEXTURE10);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &flat);
+    EXPECT_EQ(active, GL_TEXTURE11);
+    EXPECT_EQ(static_cast<GLuint>(cube), scene.shadowMaps->depthCubeMap);
+    EXPECT_EQ(static_cast<GLuint>(flat), scene.shadowMaps->depthMap);
+    unsigned char pixel[4] = {};
+    glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_NEAR(pixel[0], 51, 1);
+    EXPECT_NEAR(pixel[1], 102, 1);
+    EXPECT_NEAR(pixel[2], 153, 1);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 TEST_F(SceneFrame, NothingIsDrawnBeforeSetUp)

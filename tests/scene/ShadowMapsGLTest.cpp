@@ -30,10 +30,8 @@ protected:
     {
         // Leave the shared context as other tests expect it.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDisable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glActiveTexture(GL_TEXTURE0);
-        glViewport(0, 0, 256, 256);
+        glBindTextureUnit(10, 0);
+        glBindTextureUnit(11, 0);
         gltest::GLTest::TearDown();
     }
 
@@ -42,16 +40,6 @@ protected:
         GLint value = 0;
         glGetIntegerv(name, &value);
         return value;
-    }
-
-    static void expectViewport(GLint width, GLint height)
-    {
-        GLint viewport[4] = {-1, -1, -1, -1};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        EXPECT_EQ(viewport[0], 0);
-        EXPECT_EQ(viewport[1], 0);
-        EXPECT_EQ(viewport[2], width);
-        EXPECT_EQ(viewport[3], height);
     }
 
     static void expectNoColourBuffers(GLuint framebuffer)
@@ -64,13 +52,6 @@ protected:
 
     // The driver picks the depth precision, so a stored value comes back within a step of 24 bits.
     static constexpr float depthStep = 1e-6f;
-
-    static float depthAt(GLuint texture, GLint layer)
-    {
-        float value = -1.0f;
-        glGetTextureSubImage(texture, 0, 7, 9, layer, 1, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, sizeof value, &value);
-        return value;
-    }
 
     static ShadowMaps* maps;
 };
@@ -169,77 +150,6 @@ TEST_F(ShadowMapsState, InitCreatesTheLayeredDepthCubeMap)
         static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
 }
 
-TEST_F(ShadowMapsState, DirectionalPassBindsClearsAndTurnsCullingOff)
-{
-    const float half = 0.25f;
-    glClearTexImage(maps->depthMap, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &half);
-    ASSERT_NEAR(depthAt(maps->depthMap, 0), 0.25f, depthStep);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT_AND_BACK);
-    maps->beginDirectionalPass();
-    EXPECT_EQ(static_cast<GLuint>(integer(GL_FRAMEBUFFER_BINDING)), maps->depthMapFBO);
-    expectViewport(4096, 4096);
-    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
-    EXPECT_EQ(integer(GL_CULL_FACE_MODE), GL_FRONT_AND_BACK); // left as it was
-    EXPECT_EQ(depthAt(maps->depthMap, 0), 1.0f);
-}
-
-TEST_F(ShadowMapsState, PointPassBindsClearsEveryFaceAndCullsFrontFaces)
-{
-    const float half = 0.25f;
-    glClearTexImage(maps->depthCubeMap, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &half);
-    glDisable(GL_CULL_FACE);
-    maps->beginPointPass();
-    EXPECT_EQ(static_cast<GLuint>(integer(GL_FRAMEBUFFER_BINDING)), maps->depthCubeMapFBO);
-    expectViewport(1024, 1024);
-    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
-    EXPECT_EQ(integer(GL_CULL_FACE_MODE), GL_FRONT);
-    for (int face = 0; face < 6; ++face)
-        EXPECT_EQ(depthAt(maps->depthCubeMap, face), 1.0f) << "face " << face;
-}
-
-struct WindowSize {
-    int width;
-    int height;
-};
-
-class EndShadowPasses : public ShadowMapsState, public ::testing::WithParamInterface<WindowSize> {};
-
-TEST_P(EndShadowPasses, ReturnsToTheWindowWithBothMapsOnTheirUnits)
-{
-    const WindowSize size = GetParam();
-    maps->beginDirectionalPass();
-    maps->beginPointPass();
-    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
-    maps->endShadowPasses(size.width, size.height);
-    EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), 0);
-    expectViewport(size.width < 0 ? 0 : size.width, size.height < 0 ? 0 : size.height);
-    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
-    EXPECT_EQ(integer(GL_CULL_FACE_MODE), GL_BACK);
-    EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE11);
-    EXPECT_EQ(static_cast<GLuint>(integer(GL_TEXTURE_BINDING_CUBE_MAP)), maps->depthCubeMap);
-    glActiveTexture(GL_TEXTURE10);
-    EXPECT_EQ(static_cast<GLuint>(integer(GL_TEXTURE_BINDING_2D)), maps->depthMap);
-
-    if (size.width > 0 && size.height > 0) {
-        // The window was cleared with the current clear colour.
-        glViewport(0, 0, 256, 256);
-        unsigned char pixel[4] = {};
-        glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-        EXPECT_NEAR(pixel[0], 51, 1);
-        EXPECT_NEAR(pixel[1], 102, 1);
-        EXPECT_NEAR(pixel[2], 153, 1);
-    }
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, EndShadowPasses,
-    ::testing::Values(WindowSize {200, 150}, WindowSize {256, 256}, WindowSize {0, 0}, WindowSize {-5, 10}),
-    [](const auto& info) {
-        return "W" + std::to_string(info.index) + "_" + std::to_string(info.param.width < 0 ? 0 : info.param.width)
-            + "x" + std::to_string(info.param.height);
-    });
-
 // Reads both maps through a shader the way the lit pass does, outside and inside their range.
 TEST_F(ShadowMapsState, DirectionalBorderReadsFarDepthAndTheCubeNeverLeavesItsFaces)
 {
@@ -270,7 +180,8 @@ void main()
     const float threeQuarters = 0.75f;
     glClearTexImage(maps->depthMap, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &quarter);
     glClearTexImage(maps->depthCubeMap, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &threeQuarters);
-    maps->endShadowPasses(256, 256);
+    glBindTextureUnit(10, maps->depthMap);
+    glBindTextureUnit(11, maps->depthCubeMap);
 
     GLuint buffer = 0;
     glCreateBuffers(1, &buffer);

@@ -7,13 +7,17 @@
 #include "camera/Camera.h"
 #include "environment/Terrain.h"
 #include "model/Model.h"
+#include "animation/Animator.h"
+#include "scene/ObjectEditing.h"
 #include "scene/Scene.h"
+#include "scene/ShadowCasters.h"
 #include "scene/ShadowMaps.h"
 #include "support/GLTestEnvironment.h"
 
 #include <GL/glew.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -116,17 +120,16 @@ protected:
     static RgbImage withoutSunShadow()
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const glm::vec3 eye = camera().position;
-        const glm::mat4 view = camera().getViewMatrix();
-        const glm::mat4 projection = camera().getProjectionMatrix();
-        scene().renderDirectionalShadowPass(0.0f);
-        glBindFramebuffer(GL_FRAMEBUFFER, scene().shadowMaps->depthMapFBO);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        scene().renderPointShadowPass();
-        scene().shadowMaps->endShadowPasses(viewSize, viewSize);
-        scene().renderLitPass(eye, projection * view);
-        scene().renderTerrain(eye, view, projection);
-        scene().renderSky(view, projection);
+        scene().update(0.0f);
+        const FrameContext frame = scene().beginFrame(viewSize, viewSize);
+        scene().renderDirectionalShadowPass(frame);
+        const float farDepth = 1.0f;
+        glClearTexImage(scene().shadowMaps->depthMap, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &farDepth);
+        scene().invalidateShadowMaps();
+        scene().renderPointShadowPass(frame);
+        scene().renderLitPass(frame);
+        scene().renderTerrain(frame);
+        scene().renderSky(frame);
         return session->readImage();
     }
 
@@ -339,6 +342,64 @@ TEST_F(TownVisual, CharactersMoveOverHalfASecondWhileBuildingsStayPut)
     const PixelMask changed = changedPixels(before, after, 24);
     EXPECT_GT(fractionWithin(changed, characters), 0.2) << "the characters did not move";
     EXPECT_LT(fractionWithin(changed, without(buildings, characters)), 0.01) << "the buildings changed";
+}
+
+// Both maps as stored, read back whole.
+std::vector<std::uint32_t> texelsOf(GLuint texture, size_t count)
+{
+    std::vector<std::uint32_t> texels(count);
+    glGetTextureImage(texture, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+        static_cast<GLsizei>(texels.size() * sizeof(std::uint32_t)), texels.data());
+    return texels;
+}
+
+size_t differingTexels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        count += a[i] != b[i] ? 1 : 0;
+    return count + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
+
+// The kept maps after frames in which both characters move and a building is turned, against a
+// full clear-and-redraw of the same frame: equal texel for texel.
+TEST_F(TownVisual, KeptShadowMapsEqualAFullRedrawWhileCharactersMoveAndABuildingTurns)
+{
+    const std::vector<SceneObject> placedObjects = scene().objects;
+    const int selectedBefore = scene().selectedIndex;
+    const float idleTime = scene().idleAnimator->currentTime;
+    const float walkTime = scene().walkAnimator->currentTime;
+    const ShadowMaps& maps = *scene().shadowMaps;
+    const size_t sunTexels = static_cast<size_t>(maps.shadowWidth) * static_cast<size_t>(maps.shadowHeight);
+    const size_t lampTexels = static_cast<size_t>(maps.pointShadowSize) * static_cast<size_t>(maps.pointShadowSize) * 6;
+
+    // In front of the first house, which the editing keys then turn.
+    aim(onGround(17.0f, 23.45f, 2.0f), onGround(11.8f, 23.45f, 1.0f));
+    int keptFrames = 0;
+    for (int frame = 1; frame <= 8; ++frame) {
+        if (frame == 3 || frame == 4)
+            scene().editSelected(20.0f, glm::vec3(0.0f, 1.0f, 0.0f), editModeRotate);
+        session->renderFrame(1.0f / 15.0f);
+        const shadow::ShadowRedraw& redraw = scene().shadowCasters->redraw;
+        keptFrames += !redraw.directional().whole && !redraw.cube().whole ? 1 : 0;
+        if (frame % 4 != 0)
+            continue;
+        const std::vector<std::uint32_t> keptSun = texelsOf(maps.depthMap, sunTexels);
+        const std::vector<std::uint32_t> keptLamp = texelsOf(maps.depthCubeMap, lampTexels);
+        scene().invalidateShadowMaps();
+        session->renderFrame(0.0f);
+        EXPECT_EQ(differingTexels(keptSun, texelsOf(maps.depthMap, sunTexels)), 0u) << "sun map, frame " << frame;
+        EXPECT_EQ(differingTexels(keptLamp, texelsOf(maps.depthCubeMap, lampTexels)), 0u)
+            << "lamp cube, frame " << frame;
+    }
+    EXPECT_EQ(scene().selectedIndex, 1) << "the house in view was turned";
+    EXPECT_EQ(keptFrames, 8) << "every frame kept the maps from the one before";
+
+    scene().objects = placedObjects;
+    scene().selectedIndex = selectedBefore;
+    scene().idleAnimator->currentTime = idleTime;
+    scene().walkAnimator->currentTime = walkTime;
+    session->renderFrame(0.0f);
 }
 
 } // namespace
