@@ -30,6 +30,15 @@ start() {
   log="$out_dir/$1.log"
   "$viewer" >"$log" 2>&1 &
   pid=$!
+  # Under heavy load the X server has now and then refused a new client while the previous
+  # viewer was going away; that is the test machine, not the layout, so try once more.
+  sleep 1
+  if ! kill -0 "$pid" 2>/dev/null && grep -q '^ERROR: Failed to init GLFW$' "$log"; then
+    echo "$1: the window system refused the viewer once; starting it again"
+    sleep 2
+    "$viewer" >"$log" 2>&1 &
+    pid=$!
+  fi
   window=""
   for _ in $(seq 600); do
     window="$(xdotool search --name '^Eldvarra$' 2>/dev/null | head -n 1)"
