@@ -56,7 +56,11 @@ fi
 scripts/setup.sh
 build=build-fuzz
 start_time=$SECONDS
+# Source paths in the fuzzers' strings (__FILE__) would move their code with the checkout's
+# folder, and with it the addresses that steer mutation: the gate's inputs would depend on where
+# the clone lies. The debug information keeps the real paths, for the reports.
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS="-fmacro-prefix-map=$root/=" -DCMAKE_CXX_FLAGS="-fmacro-prefix-map=$root/=" \
   -DELDVARRA_FUZZ=ON -DELDVARRA_SANITIZE=ON -DELDVARRA_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 build_seconds=$((SECONDS - start_time))
