@@ -167,7 +167,8 @@ public:
     {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
         glViewportIndexedfv(0, viewport);
-        glUseProgram(static_cast<GLuint>(program));
+        // A program deleted while current lives only until another is used: ours freed it.
+        glUseProgram(glIsProgram(static_cast<GLuint>(program)) ? static_cast<GLuint>(program) : 0);
         glBindVertexArray(static_cast<GLuint>(vertexArray));
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture2D));
         glBindTexture(GL_TEXTURE_CUBE_MAP, static_cast<GLuint>(textureCube));

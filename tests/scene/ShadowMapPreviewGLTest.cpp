@@ -428,6 +428,31 @@ TEST_F(ShadowMapPreviewTest, HandsBackTheStateItFoundAndIgnoresItWhileDrawing)
     glBlendFunc(GL_ONE, GL_ZERO);
 }
 
+// The viewer's Shader deletes its program without unbinding it; that name is gone once the
+// preview uses its own, so it is let go instead of bound again.
+TEST_F(ShadowMapPreviewTest, LetsGoOfACurrentProgramThatWasDeleted)
+{
+    const GLuint sun = keep(makeSunMap(sunSize, GL_NONE));
+    const GLuint cube = keep(makeCubeMap(cubeSize, GL_NONE));
+    fillSunBands(sun, sunSize);
+    fillCube(cube, cubeSize);
+    ShadowMapPreview preview(previewSize);
+
+    const GLuint program = linkSomeProgram();
+    glUseProgram(program);
+    glDeleteProgram(program);
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    ASSERT_EQ(static_cast<GLuint>(current), program);
+
+    spoil(preview);
+    preview.update(sun, cube, 1);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(current, 0);
+    EXPECT_FALSE(glIsProgram(program));
+    expectGreys(readImage(preview.pointFaceImage(), previewSize), faceProbes(1), "after a deleted program");
+}
+
 TEST_F(ShadowMapPreviewTest, MakesLabelledRgba8ImagesOfItsSizeAndFreesThem)
 {
     const struct {
