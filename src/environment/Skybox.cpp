@@ -4,6 +4,7 @@
 #include "environment/SkyboxGeometry.h"
 #include "gpu/Bindings.h"
 #include "gpu/ImageDecoding.h"
+#include "gpu/ObjectLabel.h"
 #include "gpu/Shader.h"
 
 #include <GL/glew.h>
@@ -38,6 +39,8 @@ void Skybox::setup(std::vector<SkyFace> faces)
     glGenBuffers(1, &vbo);
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    labelObject(GL_VERTEX_ARRAY, vao, "sky cube");
+    labelObject(GL_BUFFER, vbo, "sky cube corners");
     glBufferData(GL_ARRAY_BUFFER, sizeof(float) * sky::cubeVertices.size(), sky::cubeVertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(bindings::skyboxAttribPosition);
     glVertexAttribPointer(bindings::skyboxAttribPosition, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
@@ -46,6 +49,7 @@ void Skybox::setup(std::vector<SkyFace> faces)
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
+    labelObject(GL_TEXTURE, texture, "sky cube map");
     for (std::size_t i = 0; i < faces.size() && i < sky::faceFiles.size(); ++i) {
         SkyFace& face = faces[i];
         if (!face.pixels) {

@@ -4,6 +4,7 @@
 #include "environment/TerrainBatches.h"
 #include "environment/TerrainGrid.h"
 #include "gpu/Bindings.h"
+#include "gpu/ObjectLabel.h"
 #include "gpu/Shader.h"
 #include "gpu/TextureSource.h"
 
@@ -78,6 +79,8 @@ Terrain::Terrain(Shader& shader, TerrainSources&& sources)
     glGenBuffers(1, &vbo);
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    labelObject(GL_VERTEX_ARRAY, vao, "terrain patches");
+    labelObject(GL_BUFFER, vbo, "terrain patch control points");
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
         GL_STATIC_DRAW);
     const GLsizei stride = static_cast<GLsizei>(terrain::floatsPerControlPoint * sizeof(float));

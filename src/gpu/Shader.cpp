@@ -1,6 +1,7 @@
 #include "gpu/Shader.h"
 
 #include "common/Console.h"
+#include "gpu/ObjectLabel.h"
 
 #include <GL/glew.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -51,6 +52,7 @@ void reportLinkFailure(GLuint program, const std::vector<Stage>& stages)
 void buildProgram(Shader& shader, const std::vector<Stage>& stages)
 {
     shader.id = glCreateProgram();
+    labelObject(GL_PROGRAM, shader.id, programLabel(stages));
     std::vector<GLuint> compiled;
     compiled.reserve(stages.size());
     for (const Stage& stage : stages)

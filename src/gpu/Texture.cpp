@@ -2,6 +2,7 @@
 
 #include "common/Console.h"
 #include "gpu/DdsFile.h"
+#include "gpu/ObjectLabel.h"
 #include "gpu/TextureSource.h"
 #include "gpu/PixelValue.h"
 
@@ -62,6 +63,7 @@ void Texture::upload(TextureSource&& source)
 {
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
+    labelObject(GL_TEXTURE, id, source.path);
     if (source.isDds())
         uploadDds(std::move(source));
     else

@@ -1,6 +1,7 @@
 #include "model/Model.h"
 
 #include "common/Console.h"
+#include "gpu/ObjectLabel.h"
 #include "gpu/TextureSource.h"
 #include "model/MeshBuilder.h"
 
@@ -77,6 +78,10 @@ void Model::upload(ImportedModel&& imported)
         }
         meshes.emplace_back(std::move(mesh.vertices), std::move(mesh.indices), std::move(textures));
         meshes.back().shininess = mesh.shininess;
+        const std::string meshLabel = directory + " mesh " + std::to_string(meshes.size() - 1);
+        labelObject(GL_VERTEX_ARRAY, meshes.back().vao, meshLabel);
+        labelObject(GL_BUFFER, meshes.back().vbo, meshLabel + " vertices");
+        labelObject(GL_BUFFER, meshes.back().ebo, meshLabel + " indices");
     }
 }
 

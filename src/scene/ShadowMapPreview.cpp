@@ -2,6 +2,7 @@
 
 #include "common/Console.h"
 #include "gpu/Bindings.h"
+#include "gpu/ObjectLabel.h"
 #include "scene/ShadowPreviewFaces.h"
 
 #include <GL/glew.h>
@@ -81,11 +82,6 @@ struct Stage {
     const char* source;
 };
 
-void label(GLenum identifier, GLuint name, const char* text)
-{
-    glObjectLabel(identifier, name, -1, text);
-}
-
 std::string infoLog(GLuint object, bool isProgram)
 {
     GLint length = 0;
@@ -106,7 +102,7 @@ std::string infoLog(GLuint object, bool isProgram)
 GLuint buildProgram(std::initializer_list<Stage> stages, const char* name)
 {
     const GLuint program = glCreateProgram();
-    label(GL_PROGRAM, program, name);
+    labelObject(GL_PROGRAM, program, name);
     for (const Stage& stage : stages) {
         const GLuint shader = glCreateShader(stage.type);
         glShaderSource(shader, 1, &stage.source, nullptr);
@@ -245,15 +241,15 @@ ShadowMapPreview::ShadowMapPreview(int size)
         glTextureParameteri(images[i], GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTextureParameteri(images[i], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTextureParameteri(images[i], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        label(GL_TEXTURE, images[i], imageLabels[i]);
+        labelObject(GL_TEXTURE, images[i], imageLabels[i]);
         glNamedFramebufferTexture(framebuffers[i], GL_COLOR_ATTACHMENT0, images[i], 0);
         glNamedFramebufferDrawBuffer(framebuffers[i], GL_COLOR_ATTACHMENT0);
-        label(GL_FRAMEBUFFER, framebuffers[i], framebufferLabels[i]);
+        labelObject(GL_FRAMEBUFFER, framebuffers[i], framebufferLabels[i]);
     }
 
     // The empty vertex array a core context needs for the attribute-less triangle.
     glCreateVertexArrays(1, &vertexArray);
-    label(GL_VERTEX_ARRAY, vertexArray, "shadow preview: cover triangle");
+    labelObject(GL_VERTEX_ARRAY, vertexArray, "shadow preview: cover triangle");
 
     // Read the maps as plain depth, whatever compare mode and filters the shadow passes gave them.
     glCreateSamplers(1, &sampler);
@@ -263,11 +259,11 @@ ShadowMapPreview::ShadowMapPreview(int size)
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-    label(GL_SAMPLER, sampler, "shadow preview: plain depth sampler");
+    labelObject(GL_SAMPLER, sampler, "shadow preview: plain depth sampler");
 
     glCreateBuffers(1, &rangeBuffer);
     glNamedBufferStorage(rangeBuffer, 2 * sizeof(GLuint), nullptr, GL_DYNAMIC_STORAGE_BIT);
-    label(GL_BUFFER, rangeBuffer, "shadow preview: sun depth range");
+    labelObject(GL_BUFFER, rangeBuffer, "shadow preview: sun depth range");
 
     rangeProgram = buildProgram({{GL_COMPUTE_SHADER, "compute shader", sunRangeSource}}, "shadow preview sun range");
     sunProgram = buildProgram({{GL_VERTEX_SHADER, "vertex shader", coverVertexSource},

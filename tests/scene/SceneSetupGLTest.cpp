@@ -278,6 +278,39 @@ TEST_F(GeneratedTown, RendersFramesWithoutAGLErrorAndEditingLeavesTheLampInPlace
     camera->position = start;
 }
 
+std::string labelOf(GLenum identifier, GLuint name)
+{
+    char text[512] = {};
+    GLsizei length = 0;
+    glGetObjectLabel(identifier, name, sizeof text, &length, text);
+    return std::string(text, static_cast<size_t>(length));
+}
+
+// Every GL object of the town carries a name a debugger or the debug output can show.
+TEST_F(GeneratedTown, EveryObjectIsLabelledWithWhatItHolds)
+{
+    for (Model* model : {scene->backpackModel, scene->houseModel, scene->towerModel, scene->guardModel,
+             scene->girlModel, scene->streetLightModel}) {
+        ASSERT_FALSE(model->meshes.empty());
+        for (size_t i = 0; i < model->meshes.size(); ++i) {
+            const std::string mesh = model->directory + " mesh " + std::to_string(i);
+            EXPECT_EQ(labelOf(GL_VERTEX_ARRAY, model->meshes[i].vao), mesh);
+            EXPECT_EQ(labelOf(GL_BUFFER, model->meshes[i].vbo), mesh + " vertices");
+            EXPECT_EQ(labelOf(GL_BUFFER, model->meshes[i].ebo), mesh + " indices");
+        }
+        for (size_t i = 0; i < model->loadedTextures.size(); ++i)
+            EXPECT_EQ(labelOf(GL_TEXTURE, model->loadedTextures[i]->id), model->loadedTexturePaths[i]);
+    }
+    EXPECT_EQ(labelOf(GL_TEXTURE, scene->terrain->heightMap.id), "assets/hm2.png");
+    EXPECT_EQ(labelOf(GL_VERTEX_ARRAY, scene->terrain->vao), "terrain patches");
+    EXPECT_EQ(labelOf(GL_TEXTURE, scene->skybox->cubemapTexture), "sky cube map");
+    EXPECT_EQ(labelOf(GL_TEXTURE, scene->shadowMaps->depthMap), "sun shadow map");
+    EXPECT_EQ(labelOf(GL_FRAMEBUFFER, scene->shadowMaps->depthMapFBO), "sun shadow pass");
+    EXPECT_EQ(labelOf(GL_TEXTURE, scene->shadowMaps->depthCubeMap), "lamp shadow cube map");
+    EXPECT_EQ(labelOf(GL_FRAMEBUFFER, scene->shadowMaps->depthCubeMapFBO), "lamp shadow pass");
+    EXPECT_EQ(labelOf(GL_PROGRAM, scene->depthShader.id), "src/Shader/depth_vert.shader, src/Shader/depth_frag.shader");
+}
+
 TEST_F(GeneratedTown, SettingUpTwiceLoadsNothingMore)
 {
     Terrain* terrain = scene->terrain;
