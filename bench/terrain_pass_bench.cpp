@@ -5,10 +5,10 @@
 #include "common/Transforms.h"
 #include "environment/Skybox.h"
 #include "environment/Terrain.h"
+#include "gpu/HiddenGLWindow.h"
 #include "gpu/Shader.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <stb_image_write.h>
 
@@ -94,20 +94,11 @@ int main(int argc, char** argv)
     const int frames = argc > 3 ? std::max(1, std::atoi(argv[3])) : 20;
     const char* imagePath = argc > 4 ? argv[4] : nullptr;
 
-    if (!glfwInit())
+    HiddenGLWindow window(64, 64, "terrain pass");
+    if (!window.ok()) {
+        std::fprintf(stderr, "%s\n", window.error().c_str());
         return 1;
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 5);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(64, 64, "terrain pass", nullptr, nullptr);
-    if (window == nullptr)
-        return 1;
-    glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK)
-        return 1;
-    glGetError();
+    }
     {
         Shader terrainShader;
         Shader skyShader;
@@ -176,7 +167,5 @@ int main(int argc, char** argv)
             stbi_write_png(imagePath, width, height, 4, pixels.data(), width * 4);
         }
     }
-    glfwDestroyWindow(window);
-    glfwTerminate();
     return 0;
 }

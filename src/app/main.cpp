@@ -6,6 +6,7 @@
 #include "app/ViewerTools.h"
 #include "camera/Camera.h"
 #include "common/Console.h"
+#include "gpu/HiddenGLWindow.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayout.h"
 #include "ui/PanelHost.h"
@@ -36,9 +37,7 @@ int main()
         return 1;
     }
 
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 5);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    hintCoreContext();
     glfwWindowHint(GLFW_REFRESH_RATE, settings.refreshRate);
 
     GLFWwindow* window = glfwCreateWindow(loop.windowWidth, loop.windowHeight, settings.title.c_str(), nullptr, nullptr);
@@ -50,8 +49,7 @@ int main()
     glfwMakeContextCurrent(window);
     glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
 
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) {
+    if (!loadGLFunctions()) {
         glfwTerminate();
         outLine("ERROR: ", "Failed to init GLEW");
         waitForKeyPress();

@@ -24,6 +24,11 @@ constexpr unsigned skyboxUnit = 0;
 constexpr unsigned directionalShadowUnit = 10;
 constexpr unsigned pointShadowUnit = 11;
 
+// The shadow map preview reads one map at a time on this unit and keeps the sun's depth range
+// in this shader storage binding; it hands both back as it found them.
+constexpr unsigned shadowPreviewUnit = 0;
+constexpr unsigned shadowPreviewRangeBinding = 0;
+
 // Model vertex attributes (the Vertex record).
 constexpr unsigned attribPosition = 0;
 constexpr unsigned attribNormal = 1;

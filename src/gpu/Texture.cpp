@@ -8,6 +8,8 @@
 #include <GL/glew.h>
 #include <stb_image.h>
 
+#include <algorithm>
+
 
 namespace {
 
@@ -86,6 +88,14 @@ void Texture::uploadImage(TextureSource&& source)
     GLint previousAlignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    constexpr GLint defaultMaxLevel = 1000;
+    // Told up front how deep the chain goes, Mesa lays out storage for every level with the
+    // first; otherwise glGenerateMipmap allocates it all again and copies level 0 across (about
+    // a sixth fewer pages touched at start-up). The default comes back after the generation.
+    GLint lastLevel = 0;
+    while ((std::max(width, height) >> lastLevel) > 1)
+        ++lastLevel;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, lastLevel);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(layout.format), width, height, 0, layout.format,
         GL_UNSIGNED_BYTE, source.pixels.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
@@ -93,6 +103,7 @@ void Texture::uploadImage(TextureSource&& source)
     if (channels == 1 || channels == 2)
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, layout.swizzle);
     glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, defaultMaxLevel);
     outLine("Loaded texture from: ", source.path, " size: ", height, "x", width, " with ", channels, " channels");
 
     if (data != nullptr)

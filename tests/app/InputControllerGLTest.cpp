@@ -3,6 +3,7 @@
 #include "InputControllerScript.h"
 #include "camera/Camera.h"
 #include "common/Transforms.h"
+#include "gpu/HiddenGLWindow.h"
 #include "support/GLTestEnvironment.h"
 
 #include <GL/glew.h>
@@ -224,9 +225,7 @@ protected:
     {
         gltest::GLTest::SetUp();
         glfwDefaultWindowHints();
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 5);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+        hintCoreContext();
         window = glfwCreateWindow(320, 240, "full screen", nullptr, gltest::window());
         ASSERT_NE(window, nullptr);
         glfwSetWindowPos(window, 37, 59);

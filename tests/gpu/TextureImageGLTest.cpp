@@ -8,6 +8,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -21,6 +22,14 @@ std::array<GLint, 4> swizzle()
     std::array<GLint, 4> value {};
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, value.data());
     return value;
+}
+
+int lastLevelOf(int width, int height)
+{
+    int level = 0;
+    while ((std::max(width, height) >> level) > 1)
+        ++level;
+    return level;
 }
 
 struct ImageCase {
@@ -55,6 +64,12 @@ TEST_P(ImageTable, UploadsTheDecodedPixelsRowForRow)
     EXPECT_EQ(static_cast<GLenum>(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT)), c.format);
     EXPECT_EQ(swizzle(), c.swizzle);
     EXPECT_GT(levelParameter(1, GL_TEXTURE_WIDTH), 0) << "mipmaps generated";
+    // Every level down to 1 x 1, and the level range left at the GL's default.
+    EXPECT_EQ(levelParameter(lastLevelOf(c.width, c.height), GL_TEXTURE_WIDTH), 1);
+    EXPECT_EQ(levelParameter(lastLevelOf(c.width, c.height), GL_TEXTURE_HEIGHT), 1);
+    GLint maxLevel = -1;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+    EXPECT_EQ(maxLevel, 1000);
 
     // The texture's level 0 read back tightly packed equals the file's pixels.
     std::vector<unsigned char> readBack(pixels.size() + 16, 0xAB);

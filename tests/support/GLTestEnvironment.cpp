@@ -1,10 +1,12 @@
 #include "GLTestEnvironment.h"
 
+#include "gpu/HiddenGLWindow.h"
+
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace gltest {
@@ -26,30 +28,18 @@ void GLAPIENTRY onDebugMessage(GLenum source, GLenum type, GLuint, GLenum, GLsiz
 }
 
 class ContextEnvironment : public ::testing::Environment {
+    std::unique_ptr<HiddenGLWindow> context;
+
 public:
     void SetUp() override
     {
-        if (!glfwInit()) {
-            std::fprintf(stderr, "GL tests need an X display (run them under Xvfb)\n");
+        context = std::make_unique<HiddenGLWindow>(256, 256, "gl tests", true);
+        if (!context->ok()) {
+            std::fprintf(stderr, "GL tests need an OpenGL 4.5 core context (run them under Xvfb): %s\n",
+                context->error().c_str());
             std::exit(1);
         }
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 5);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        contextWindow = glfwCreateWindow(256, 256, "gl tests", nullptr, nullptr);
-        if (!contextWindow) {
-            std::fprintf(stderr, "no OpenGL 4.5 core context could be created\n");
-            std::exit(1);
-        }
-        glfwMakeContextCurrent(contextWindow);
-        glewExperimental = GL_TRUE;
-        if (glewInit() != GLEW_OK) {
-            std::fprintf(stderr, "GLEW could not be initialised\n");
-            std::exit(1);
-        }
-        glGetError(); // GLEW's probing may leave GL_INVALID_ENUM behind in a core context
+        contextWindow = context->handle();
         glEnable(GL_DEBUG_OUTPUT);
         glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
         glDebugMessageCallback(onDebugMessage, nullptr);
@@ -57,9 +47,8 @@ public:
 
     void TearDown() override
     {
-        glfwDestroyWindow(contextWindow);
         contextWindow = nullptr;
-        glfwTerminate();
+        context.reset();
     }
 };
 

@@ -16,7 +16,7 @@ class StartupProfile;
 // The capture tool's frame loop without a window of its own: the viewer's camera, input
 // controller and scene, drawn at a fixed time step so that animation is deterministic.
 // Needs a current OpenGL 4.5 core context whose default framebuffer is at least the options'
-// size; the tool opens one (CaptureWindow), the visual tests use their test context.
+// size; the tool opens one (HiddenGLWindow), the visual tests use their test context.
 class CaptureSession {
 public:
     // profile, when given, receives the time of each stage of the scene's set-up.

@@ -2,7 +2,7 @@
 
 #include "CaptureOptions.h"
 #include "CaptureSession.h"
-#include "CaptureWindow.h"
+#include "gpu/HiddenGLWindow.h"
 #include "ProgressLine.h"
 #include "VideoEncoder.h"
 #include "VideoPlan.h"
@@ -69,7 +69,7 @@ int renderFlightVideo(const CaptureOptions& requested)
         std::fprintf(stderr, "%s\n", encoder.error().c_str());
         return 1;
     }
-    CaptureWindow window(options.width, options.height);
+    HiddenGLWindow window(options.width, options.height, "eldvarra-capture");
     if (!window.ok()) {
         std::fprintf(stderr, "%s\n", window.error().c_str());
         return 1;

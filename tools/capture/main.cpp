@@ -2,7 +2,7 @@
 // writes frames as PNG and prints timing figures as "name: value" lines.
 #include "CaptureOptions.h"
 #include "CaptureSession.h"
-#include "CaptureWindow.h"
+#include "gpu/HiddenGLWindow.h"
 #include "FlightVideo.h"
 #include "ProcessStatistics.h"
 #include "ProgressLine.h"
@@ -101,7 +101,7 @@ int main(int argc, char** argv)
         }
     }
 
-    CaptureWindow window(options.width, options.height);
+    HiddenGLWindow window(options.width, options.height, "eldvarra-capture");
     if (!window.ok()) {
         std::fprintf(stderr, "%s\n", window.error().c_str());
         return 1;

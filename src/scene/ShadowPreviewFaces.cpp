@@ -1,0 +1,22 @@
+#include "scene/ShadowPreviewFaces.h"
+
+#include <algorithm>
+
+namespace {
+
+// The inverse of the face selection of a cube map lookup: on +X, s runs along -z and t along
+// -y; the other faces follow the same table of the GL specification.
+const CubeFaceBasis faceBases[6] = {
+    {{1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, -1.0f, 0.0f}},
+    {{-1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.0f}},
+    {{0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},
+    {{0.0f, -1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}},
+    {{0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
+    {{0.0f, 0.0f, -1.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
+};
+
+} // namespace
+
+int clampCubeFace(int face) { return std::clamp(face, 0, 5); }
+
+CubeFaceBasis cubeFaceBasis(int face) { return faceBases[clampCubeFace(face)]; }
