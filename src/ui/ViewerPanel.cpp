@@ -9,6 +9,9 @@
 #include "scene/ObjectEditing.h"
 #include "scene/PassProfiler.h"
 #include "scene/Scene.h"
+#include "scene/ShadowMapPreview.h"
+#include "scene/ShadowMaps.h"
+#include "scene/ShadowPreviewFaces.h"
 #include "ui/ControlsTable.h"
 #include "ui/ObjectFieldEdit.h"
 #include "ui/ScreenProjection.h"
@@ -16,6 +19,7 @@
 
 #include <imgui.h>
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -35,6 +39,8 @@ ViewerPanel::ViewerPanel(const PanelContext& context, const PanelPlacement& plac
     , placement(placement)
 {
 }
+
+ViewerPanel::~ViewerPanel() = default;
 
 bool ViewerPanel::hasSomethingToDraw(float secondsShown) const
 {
@@ -81,6 +87,7 @@ void ViewerPanel::drawPanel()
         objectSection();
         flightsSection();
         screenshotSection();
+        shadowMapsSection();
         controlsSection();
     }
     const ImVec2 pos = ImGui::GetWindowPos();
@@ -242,6 +249,39 @@ void ViewerPanel::screenshotSection()
         ImGui::TextDisabled("None saved yet.");
     else
         ImGui::TextWrapped("Saved: %s", tools.lastScreenshotPath.c_str());
+}
+
+void ViewerPanel::shadowMapsSection()
+{
+    if (!ImGui::CollapsingHeader("Shadow maps"))
+        return;
+    const ShadowMaps* maps = context.scene->shadowMaps;
+    if (!maps) {
+        ImGui::TextDisabled("No shadow maps yet.");
+        return;
+    }
+    static const char* const faceNames[] = {"+X", "-X", "+Y", "-Y", "+Z", "-Z"};
+    cubeFace = clampCubeFace(cubeFace);
+    ImGui::SliderInt("Lamp face", &cubeFace, 0, 5, faceNames[cubeFace], ImGuiSliderFlags_AlwaysClamp);
+    cubeFace = clampCubeFace(cubeFace);
+    if (!shadowPreview)
+        shadowPreview = std::make_unique<ShadowMapPreview>();
+    shadowPreview->update(maps->depthMap, maps->depthCubeMap, cubeFace);
+    // The images' row 0 is the maps' bottom row: flipped to stand upright.
+    const float side = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2.0f;
+    const auto image = [side](unsigned texture) {
+        ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture)), ImVec2(side, side),
+            ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
+    };
+    ImGui::BeginGroup();
+    ImGui::TextUnformatted("Sun");
+    image(shadowPreview->directionalImage());
+    ImGui::EndGroup();
+    ImGui::SameLine();
+    ImGui::BeginGroup();
+    ImGui::Text("Lamp, face %s", faceNames[cubeFace]);
+    image(shadowPreview->pointFaceImage());
+    ImGui::EndGroup();
 }
 
 void ViewerPanel::controlsSection()

@@ -6,9 +6,12 @@
 #include "ui/PanelVisibility.h"
 #include "ui/StartHint.h"
 
+#include <memory>
+
 class Camera;
 class InputController;
 class Scene;
+class ShadowMapPreview;
 class ViewerTools;
 
 // What the panel shows and changes. All must outlive it.
@@ -25,7 +28,7 @@ struct PanelPlacement {
     float x = 10.0f;
     float y = 10.0f;
     float width = 360.0f;
-    float height = 560.0f;
+    float height = 780.0f;
 };
 
 // A rectangle of the window in pixels, top-left origin.
@@ -42,6 +45,10 @@ struct PanelRect {
 class ViewerPanel {
 public:
     explicit ViewerPanel(const PanelContext& context, const PanelPlacement& placement = PanelPlacement());
+    // Deletes the shadow-map images while the context is still current.
+    ~ViewerPanel();
+    ViewerPanel(const ViewerPanel&) = delete;
+    ViewerPanel& operator=(const ViewerPanel&) = delete;
 
     // Once a frame with its duration, for the graph.
     void addFrameTime(float deltaTime) { history.add(deltaTime); }
@@ -72,6 +79,7 @@ private:
     void objectSection();
     void flightsSection();
     void screenshotSection();
+    void shadowMapsSection();
     void controlsSection();
     void markObjectInView(int index);
 
@@ -79,4 +87,7 @@ private:
     PanelPlacement placement;
     bool frameSectionOpen = false;
     PanelRect rect;
+    // Made the first time the shadow maps section is open: it needs GL objects of its own.
+    std::unique_ptr<ShadowMapPreview> shadowPreview;
+    int cubeFace = 0;
 };
