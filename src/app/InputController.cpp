@@ -33,7 +33,12 @@ InputController::InputController(Camera* camera, WindowPort port)
 
 bool InputController::pressedOnce(GLFWwindow* window, int key, bool& latch)
 {
-    return keys.pressedOnce(window, key, latch);
+    return keysAct && keys.pressedOnce(window, key, latch);
+}
+
+bool InputController::held(GLFWwindow* window, int key) const
+{
+    return keysAct && keys.down(window, key);
 }
 
 void InputController::processInput(GLFWwindow* window, float deltaTime)
@@ -52,7 +57,7 @@ void InputController::forgetKeyPresses()
 void InputController::readKeys(GLFWwindow* window, float deltaTime)
 {
     // Closing is the same whether Escape is held or was tapped between two frames.
-    if (keys.downOrTapped(window, GLFW_KEY_ESCAPE))
+    if (keysAct && keys.downOrTapped(window, GLFW_KEY_ESCAPE))
         port.requestClose(window);
     if (!camera)
         return;
@@ -61,13 +66,13 @@ void InputController::readKeys(GLFWwindow* window, float deltaTime)
     if (scene)
         editingKeys(window, keyStep);
 
-    if (keys.down(window, GLFW_KEY_W))
+    if (held(window, GLFW_KEY_W))
         camera->processKeyboard(CameraMovement::FORWARD, keyStep);
-    if (keys.down(window, GLFW_KEY_S))
+    if (held(window, GLFW_KEY_S))
         camera->processKeyboard(CameraMovement::BACKWARD, keyStep);
-    if (keys.down(window, GLFW_KEY_A))
+    if (held(window, GLFW_KEY_A))
         camera->processKeyboard(CameraMovement::LEFT, keyStep);
-    if (keys.down(window, GLFW_KEY_D))
+    if (held(window, GLFW_KEY_D))
         camera->processKeyboard(CameraMovement::RIGHT, keyStep);
 
     if (pressedOnce(window, GLFW_KEY_SPACE, wireframeLatch))
@@ -80,12 +85,8 @@ void InputController::readKeys(GLFWwindow* window, float deltaTime)
     if (recording)
         recordSamples(deltaTime);
 
-    if (pressedOnce(window, GLFW_KEY_F1, playbackLatch)) {
-        if (camera->playing)
-            camera->stopPlayback();
-        else
-            camera->startPlayback(port.now());
-    }
+    if (pressedOnce(window, GLFW_KEY_F1, playbackLatch))
+        togglePlayback();
 
     if (camera->playing) {
         // N and F11 wait, latches untouched, until playback has ended.
@@ -121,7 +122,7 @@ void InputController::editingKeys(GLFWwindow* window, float keyStep)
         {GLFW_KEY_M, {0.0f, 1.0f, 0.0f}, -1.0f},
     };
     for (const EditKey& edit : editKeys) {
-        if (keys.down(window, edit.key))
+        if (held(window, edit.key))
             scene->editSelected(edit.sign * amount, edit.axis, transformMode);
     }
 
@@ -144,6 +145,16 @@ void InputController::toggleWireframe()
 {
     wireframe = !wireframe;
     port.applyWireframe(wireframe);
+}
+
+void InputController::togglePlayback()
+{
+    if (!camera)
+        return;
+    if (camera->playing)
+        camera->stopPlayback();
+    else
+        camera->startPlayback(port.now());
 }
 
 void InputController::toggleFullScreen(GLFWwindow* window)
@@ -216,6 +227,10 @@ void InputController::onCursorPos(double xpos, double ypos)
 {
     if (!camera)
         return;
+    if (!mouseTurnsCamera) {
+        firstMouse = true;
+        return;
+    }
     const float x = static_cast<float>(xpos);
     const float y = static_cast<float>(ypos);
     if (firstMouse) {
@@ -232,7 +247,7 @@ void InputController::onCursorPos(double xpos, double ypos)
 
 void InputController::onScroll(double, double yoffset)
 {
-    if (!camera)
+    if (!camera || !scrollZooms)
         return;
     camera->processMouseScroll(static_cast<float>(yoffset));
 }

@@ -32,6 +32,9 @@ public:
     void forgetKeyPresses();
     void toggleRecording();
     void recordSamples(float deltaTime);
+    // What Space and F1 do, for the viewer's panel as well as the keys.
+    void toggleWireframe();
+    void togglePlayback();
 
     // Window callbacks; they find their controller through the window's user pointer.
     static void framebufferSizeCallback(GLFWwindow* window, int width, int height);
@@ -77,6 +80,12 @@ public:
     WindowPort port;
     // Presses reported by the key callback; the viewer's other key readers share them.
     KeyPresses keyPresses;
+    // Cleared while the viewer's panel has the pointer: mouse motion then leaves the camera
+    // alone (the next motion after only sets the reference), the wheel scrolls the panel, and
+    // while one of its text fields is being typed in the keys do not fly or edit.
+    bool mouseTurnsCamera = true;
+    bool scrollZooms = true;
+    bool keysAct = true;
 
 private:
     using KeyCallback = void (*)(GLFWwindow*, int, int, int, int);
@@ -87,7 +96,7 @@ private:
     bool pressedOnce(GLFWwindow* window, int key, bool& latch);
     void editingKeys(GLFWwindow* window, float keyStep);
     void printSelection();
-    void toggleWireframe();
+    bool held(GLFWwindow* window, int key) const;
     void toggleFullScreen(GLFWwindow* window);
 
     KeyReader keys {&port, &keyPresses};

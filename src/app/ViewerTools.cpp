@@ -61,11 +61,22 @@ bool ViewerTools::takeLayoutSaveRequest()
 
 PassProfiler* ViewerTools::profiler()
 {
-    if (!statisticsOn)
+    if (!statisticsOn && !profilerWanted)
         return nullptr;
     if (!passProfiler)
         passProfiler = std::make_unique<PassProfiler>();
     return passProfiler.get();
+}
+
+void ViewerTools::setProfilerWanted(bool wanted)
+{
+    // Samples left from an earlier stretch would count in the first second.
+    if (wanted && !profilerWanted && !statisticsOn) {
+        counter.reset();
+        if (passProfiler)
+            passProfiler->reset();
+    }
+    profilerWanted = wanted;
 }
 
 void ViewerTools::afterRender(int framebufferWidth, int framebufferHeight)
@@ -82,28 +93,35 @@ void ViewerTools::afterRender(int framebufferWidth, int framebufferHeight)
     const std::string path = screenshotFileName(localTime, milliseconds);
     std::error_code error;
     std::filesystem::create_directories("screenshots", error);
-    if (!error && saveFramebufferPng(path, framebufferWidth, framebufferHeight))
+    if (!error && saveFramebufferPng(path, framebufferWidth, framebufferHeight)) {
+        lastScreenshotPath = path;
         outLine("Screenshot saved to ", path);
-    else
+    } else
         errLine("Failed to save screenshot to ", path);
 }
 
 void ViewerTools::frameEnded(float deltaTime)
 {
-    if (!statisticsOn || !counter.add(deltaTime))
+    if ((!statisticsOn && !profilerWanted) || !counter.add(deltaTime))
         return;
+    FrameFigures figures;
+    figures.valid = true;
+    figures.framesPerSecond = counter.frames / static_cast<double>(counter.seconds);
+    figures.frameMilliseconds = 1000.0 / figures.framesPerSecond;
     char line[256];
-    const double fps = counter.frames / static_cast<double>(counter.seconds);
-    std::snprintf(line, sizeof line, "fps: %.1f frame_ms: %.1f", fps, 1000.0 / fps);
+    std::snprintf(line, sizeof line, "fps: %.1f frame_ms: %.1f", figures.framesPerSecond, figures.frameMilliseconds);
     std::string text = line;
     if (passProfiler) {
         for (int i = 0; i < passCount; ++i) {
             const Pass pass = static_cast<Pass>(i);
+            figures.passMilliseconds[static_cast<size_t>(i)] = passProfiler->wallMilliseconds(pass);
             std::snprintf(line, sizeof line, " %s: %.1f", PassProfiler::name(pass), passProfiler->wallMilliseconds(pass));
             text += line;
         }
         passProfiler->reset();
     }
-    outLine(text);
+    lastFigures = figures;
+    if (statisticsOn)
+        outLine(text);
     counter.reset();
 }

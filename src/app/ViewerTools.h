@@ -2,12 +2,13 @@
 
 #include "app/KeyReader.h"
 #include "app/WindowPort.h"
+#include "scene/PassProfiler.h"
 
+#include <array>
 #include <ctime>
 #include <memory>
 #include <string>
 
-class PassProfiler;
 struct GLFWwindow;
 
 // "screenshots/eldvarra-YYYYMMDD-HHMMSS-mmm.png" for a local time and its milliseconds.
@@ -20,6 +21,15 @@ struct FrameCounter {
     // Adds one frame; true when a second or more has gathered (the caller prints and resets).
     bool add(float deltaTime);
     void reset() { frames = 0; seconds = 0.0f; }
+};
+
+// The figures of the last whole second gathered, for the panel as for the statistics line.
+struct FrameFigures {
+    bool valid = false;
+    double framesPerSecond = 0.0;
+    double frameMilliseconds = 0.0;
+    // Medians by the wall clock; all zero when no profiler ran.
+    std::array<double, passCount> passMilliseconds {};
 };
 
 // Keys beyond the viewer's controls: F12 saves a PNG screenshot of the window into
@@ -39,8 +49,10 @@ public:
     void pollKeys(GLFWwindow* window);
     // Drops the presses recorded so far (those made while loading).
     void forgetKeyPresses();
-    // The profiler to render this frame with: null unless statistics are on.
+    // The profiler to render this frame with: null unless statistics are on or someone else
+    // (the panel's frame figures) wants the pass times.
     PassProfiler* profiler();
+    void setProfilerWanted(bool wanted);
     // After rendering, before the swap: takes the screenshot asked for with F12.
     void afterRender(int framebufferWidth, int framebufferHeight);
     // Once per frame with its duration; prints the statistics line when one is due.
@@ -52,6 +64,9 @@ public:
     bool statisticsOn = false;
     bool screenshotPending = false;
     bool layoutSavePending = false;
+    // Where the last screenshot went; empty until one was saved.
+    std::string lastScreenshotPath;
+    FrameFigures lastFigures;
 
 private:
     WindowPort port;
@@ -59,6 +74,7 @@ private:
     bool screenshotLatch = false;
     bool statisticsLatch = false;
     bool layoutLatch = false;
+    bool profilerWanted = false;
     FrameCounter counter;
     std::unique_ptr<PassProfiler> passProfiler;
 };

@@ -9,6 +9,7 @@
 #include "gpu/HiddenGLWindow.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayout.h"
+#include "ui/PanelHost.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -78,24 +79,31 @@ int main()
 
     input->scene = scene.get();
     auto tools = std::make_unique<ViewerTools>(glfwWindowPort(), &input->keyPresses);
+    // F2's panel; its library's callbacks chain to the controller's, installed above.
+    auto panel = std::make_unique<PanelHost>(window, PanelContext {scene.get(), camera.get(), input.get(), tools.get()});
 
     // Keys pressed while loading are queued with the window system: take them in now and drop
     // them, so that none acts in the first frames, whose frame time is the whole load.
     glfwPollEvents();
     input->forgetKeyPresses();
     tools->forgetKeyPresses();
+    panel->forgetKeyPresses();
 
     FrameSteps steps;
     steps.input = [&](float deltaTime) {
         input->processInput(window, deltaTime);
         tools->pollKeys(window);
+        panel->pollKeys();
         if (tools->takeLayoutSaveRequest())
             layout::save(scene->objects, layout::fileName);
     };
     steps.render = [&](int width, int height, float deltaTime) {
         glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        scene->renderFrame(width, height, deltaTime, tools->profiler());
+        tools->setProfilerWanted(panel->wantsPassTimes());
+        scene->renderFrame(width, height, panel->animationTime(deltaTime), tools->profiler());
+        // Drawn before the screenshot is taken, so that F12 saves what the window shows.
+        panel->render(deltaTime);
         tools->afterRender(width, height);
     };
     steps.ended = [&](float deltaTime) { tools->frameEnded(deltaTime); };
@@ -104,6 +112,7 @@ int main()
 
     // The scene deletes its programs while the context is still current.
     input->scene = nullptr;
+    panel.reset();
     tools.reset();
     scene.reset();
     glfwTerminate();

@@ -655,6 +655,13 @@ const WindowChangeCase windowChanges[] = {
     {"Restored", [](InputController& c) { c.onIconify(false); }},
     {"Resized", [](InputController& c) { c.onFramebufferSize(1600, 900); }},
     {"MinimisedToNothing", [](InputController& c) { c.onFramebufferSize(0, 0); }},
+    // The panel had the pointer, which wandered over it and off, then gave it back.
+    {"PanelHadThePointer", [](InputController& c) {
+         c.mouseTurnsCamera = false;
+         c.onCursorPos(900.0, 900.0);
+         c.onCursorPos(100.0, 50.0);
+         c.mouseTurnsCamera = true;
+     }},
 };
 
 class InputControllerWindowChange : public InputFixture, public ::testing::WithParamInterface<WindowChangeCase> {};
@@ -686,6 +693,93 @@ TEST_F(InputControllerKeys, ScrollZoomsByTheVerticalOffsetOnly)
     EXPECT_FLOAT_EQ(camera.fov, fov);
     controller.onScroll(0.0, 2.0);
     EXPECT_NEAR(transforms::toDegrees(camera.fov), transforms::toDegrees(fov) - 2.0f, 1e-4f);
+}
+
+TEST_F(InputControllerKeys, WhileThePanelHasThePointerMotionAndTheWheelLeaveTheCameraAlone)
+{
+    controller.onCursorPos(400.0, 300.0);
+    const float yaw = camera.yaw;
+    const float pitch = camera.pitch;
+    const float fov = camera.fov;
+    controller.mouseTurnsCamera = false;
+    controller.scrollZooms = false;
+    controller.onCursorPos(600.0, 100.0);
+    controller.onScroll(0.0, 3.0);
+    EXPECT_EQ(camera.yaw, yaw);
+    EXPECT_EQ(camera.pitch, pitch);
+    EXPECT_EQ(camera.fov, fov);
+    controller.scrollZooms = true;
+    controller.onScroll(0.0, 3.0);
+    EXPECT_LT(camera.fov, fov) << "the wheel zooms again once the panel lets it";
+}
+
+struct TypingCase {
+    const char* name;
+    int key;
+    // What the key changes, read before and after.
+    std::function<std::vector<float>(InputFixture&)> state;
+};
+
+const TypingCase typingCases[] = {
+    {"W", GLFW_KEY_W, [](InputFixture& f) { return std::vector<float> {f.camera.position.z}; }},
+    {"D", GLFW_KEY_D, [](InputFixture& f) { return std::vector<float> {f.camera.position.x}; }},
+    {"L", GLFW_KEY_L, [](InputFixture&) { return std::vector<float> {pointLightOn ? 1.0f : 0.0f}; }},
+    {"N", GLFW_KEY_N, [](InputFixture&) { return std::vector<float> {normalMappingOn ? 1.0f : 0.0f}; }},
+    {"Space", GLFW_KEY_SPACE, [](InputFixture& f) { return std::vector<float> {f.controller.wireframe ? 1.0f : 0.0f}; }},
+    {"Tab", GLFW_KEY_TAB, [](InputFixture& f) { return std::vector<float> {float(f.controller.transformMode)}; }},
+    {"R", GLFW_KEY_R, [](InputFixture& f) { return std::vector<float> {f.controller.recording ? 1.0f : 0.0f}; }},
+    {"Escape", GLFW_KEY_ESCAPE, [](InputFixture& f) { return std::vector<float> {float(f.window.closeRequests)}; }},
+    {"Right", GLFW_KEY_RIGHT, [](InputFixture& f) {
+         const glm::vec3 r = f.scene.objects.empty() ? glm::vec3(0.0f) : f.scene.objects[0].rotation;
+         return std::vector<float> {r.x, r.y, r.z};
+     }},
+};
+
+class InputControllerTyping : public InputFixture, public ::testing::WithParamInterface<TypingCase> {};
+
+// Letters typed into one of the panel's fields are text, not commands; held or tapped, they
+// do not act afterwards either.
+TEST_P(InputControllerTyping, KeysDoNothingWhileAFieldTakesTheTyping)
+{
+    controller.scene = &scene;
+    placeObjectInView();
+    const TypingCase& c = GetParam();
+    const std::vector<float> before = c.state(*this);
+    controller.keysAct = false;
+    frame({c.key});
+    frame({});
+    window.tap(c.key);
+    frame({});
+    EXPECT_EQ(c.state(*this), before);
+    controller.keysAct = true;
+    frame({});
+    EXPECT_EQ(c.state(*this), before) << "a press made while typing does not act later";
+    frame({c.key});
+    EXPECT_NE(c.state(*this), before) << "the key acts again once typing is over";
+    frame({});
+    controller.scene = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, InputControllerTyping, ::testing::ValuesIn(typingCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InputControllerKeys, PlaybackGoesOnWhileAFieldTakesTheTyping)
+{
+    CameraPose first;
+    first.fov = 45.0f;
+    CameraPose second = first;
+    second.time = 1.0f;
+    second.position = {10, 0, 0};
+    camera.poses = {first, second};
+    controller.togglePlayback();
+    ASSERT_TRUE(camera.playing);
+    controller.keysAct = false;
+    window.clock = 0.5f;
+    frame({});
+    EXPECT_NEAR(camera.position.x, 5.0f, 1e-3f);
+    window.clock = 2.0f;
+    frame({});
+    EXPECT_FALSE(camera.playing) << "and ends on its own";
 }
 
 struct ResizeCase {

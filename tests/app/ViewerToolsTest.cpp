@@ -112,4 +112,39 @@ TEST(ViewerTools, StatisticsLineOncePerSecondOnlyWhileSwitchedOn)
     EXPECT_EQ(out.str(), "fps: 3.0 frame_ms: 333.3\n");
 }
 
+TEST(ViewerTools, FiguresAreKeptForThePanelWithoutALineUnlessF3IsOn)
+{
+    ScriptedWindow window;
+    ViewerTools tools(window.port());
+    StreamCapture out(std::cout);
+    tools.frameEnded(1.0f);
+    EXPECT_FALSE(tools.lastFigures.valid) << "nobody asked for figures";
+    tools.setProfilerWanted(true);
+    tools.frameEnded(0.25f);
+    tools.frameEnded(0.25f);
+    EXPECT_FALSE(tools.lastFigures.valid) << "not a whole second yet";
+    tools.frameEnded(0.5f);
+    ASSERT_TRUE(tools.lastFigures.valid);
+    EXPECT_DOUBLE_EQ(tools.lastFigures.framesPerSecond, 3.0);
+    EXPECT_NEAR(tools.lastFigures.frameMilliseconds, 333.333, 1e-3);
+    EXPECT_EQ(out.str(), "") << "the statistics line stays F3's";
+
+    window.hold({GLFW_KEY_F3});
+    tools.pollKeys(nullptr);
+    tools.frameEnded(0.5f);
+    tools.frameEnded(0.5f);
+    EXPECT_EQ(out.str(), "fps: 2.0 frame_ms: 500.0\n");
+    EXPECT_DOUBLE_EQ(tools.lastFigures.framesPerSecond, 2.0);
+
+    tools.setProfilerWanted(false);
+    window.hold({});
+    tools.pollKeys(nullptr);
+    window.hold({GLFW_KEY_F3});
+    tools.pollKeys(nullptr); // F3 off
+    out.clear();
+    tools.frameEnded(2.0f);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_DOUBLE_EQ(tools.lastFigures.framesPerSecond, 2.0) << "nothing gathered once neither wants figures";
+}
+
 } // namespace
