@@ -20,8 +20,6 @@ bool pointLightLatch = false;
 bool normalMappingLatch = false;
 bool playbackLatch = false;
 
-const char* const recordedPathFile = "recordedCameraPath.txt";
-
 } // namespace
 
 InputController::InputController(Camera* camera, WindowPort port)

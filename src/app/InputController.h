@@ -24,6 +24,8 @@ public:
     // first frame after loading, a stopped process, a dragged window) cannot throw the camera
     // or the edited object across the town. Animation, recording and playback keep real time.
     static constexpr float maxKeyStep = 0.25f;
+    // R records into this file in the working directory; the viewer plays it at start.
+    static constexpr const char* recordedPathFile = "recordedCameraPath.txt";
 
     // Once per frame, with the previous frame's duration.
     void processInput(GLFWwindow* window, float deltaTime);

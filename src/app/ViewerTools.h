@@ -7,6 +7,7 @@
 #include <array>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct GLFWwindow;
@@ -66,6 +67,8 @@ public:
     bool layoutSavePending = false;
     // Where the last screenshot went; empty until one was saved.
     std::string lastScreenshotPath;
+    // How the last layout save the caller made went; unset until one was asked for.
+    std::optional<bool> lastLayoutSaved;
     FrameFigures lastFigures;
 
 private:

@@ -16,12 +16,6 @@
 
 #include <memory>
 
-namespace {
-
-const char* const cameraPathFile = "recordedCameraPath.txt";
-
-} // namespace
-
 int main()
 {
     const Settings settings = readSettings("assets/settings.ini");
@@ -72,7 +66,7 @@ int main()
     auto scene = std::make_unique<Scene>(camera.get());
     scene->setup();
 
-    if (camera->loadPath(cameraPathFile))
+    if (camera->loadPath(InputController::recordedPathFile))
         camera->startPlayback(static_cast<float>(glfwGetTime()));
     // Objects placed and saved (F5) in an earlier run stand where they were left.
     layout::restore(scene->objects, layout::fileName);
@@ -95,7 +89,7 @@ int main()
         tools->pollKeys(window);
         panel->pollKeys();
         if (tools->takeLayoutSaveRequest())
-            layout::save(scene->objects, layout::fileName);
+            tools->lastLayoutSaved = layout::save(scene->objects, layout::fileName);
     };
     steps.render = [&](int width, int height, float deltaTime) {
         glClearColor(0.1f, 0.1f, 0.1f, 1.0f);

@@ -9,6 +9,7 @@
 #include "scene/ObjectEditing.h"
 #include "scene/PassProfiler.h"
 #include "scene/Scene.h"
+#include "scene/SceneLayout.h"
 #include "scene/ShadowMapPreview.h"
 #include "scene/ShadowMaps.h"
 #include "scene/ShadowPreviewFaces.h"
@@ -188,6 +189,7 @@ void ViewerPanel::objectSection()
     const int index = objectInView(scene);
     if (index < 0) {
         ImGui::TextDisabled("No object in view to edit.");
+        layoutSaveLine();
         return;
     }
     const SceneObject& object = scene.objects[static_cast<size_t>(index)];
@@ -201,6 +203,21 @@ void ViewerPanel::objectSection()
     ImGui::Checkbox("Mark it in the view", &markObject);
     if (markObject)
         markObjectInView(index);
+    layoutSaveLine();
+}
+
+void ViewerPanel::layoutSaveLine()
+{
+    ViewerTools& tools = *context.tools;
+    if (ImGui::Button("Save the layout (F5)"))
+        tools.layoutSavePending = true;
+    ImGui::SameLine();
+    if (!tools.lastLayoutSaved)
+        ImGui::TextDisabled("restored at the next start");
+    else if (*tools.lastLayoutSaved)
+        ImGui::Text("saved to %s", layout::fileName);
+    else
+        ImGui::Text("%s not saved (see the terminal)", layout::fileName);
 }
 
 void ViewerPanel::markObjectInView(int index)
@@ -236,6 +253,8 @@ void ViewerPanel::flightsSection()
         input.togglePlayback();
     ImGui::SameLine();
     ImGui::Text("%s, %zu poses loaded", camera.playing ? "playing" : "not playing", camera.poses.size());
+    ImGui::TextDisabled("To video, from the repository root:");
+    ImGui::TextWrapped("build/tools/capture/eldvarra-capture --path %s --video flight.mp4", InputController::recordedPathFile);
 }
 
 void ViewerPanel::screenshotSection()

@@ -82,6 +82,7 @@ private:
     void shadowMapsSection();
     void controlsSection();
     void markObjectInView(int index);
+    void layoutSaveLine();
 
     PanelContext context;
     PanelPlacement placement;

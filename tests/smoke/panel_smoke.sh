@@ -4,6 +4,7 @@
 #  - F2 shows the panel: the F12 screenshot changes where the panel stands and nowhere else;
 #  - a click on its point-light switch turns the lamp's light off: the ground under the
 #    street light darkens, and matches the frame that L gives after the click is undone;
+#  - the Object section's button saves the layout as F5 does, and says so;
 #  - F2 hides it again: the frame is the one before it was shown, so the camera did not turn
 #    with the pointer or jump when the cursor was captured again;
 #  - Escape quits with status 0 and nothing unexpected printed.
@@ -23,6 +24,11 @@ log="$out_dir/viewer.log"
 # size with the switches on top, in the library's fixed built-in font.
 switch_x=27
 switch_y=92
+# The Object section's header, and its layout button once the section is open.
+object_header_x=60
+object_header_y=390
+layout_button_x=90
+layout_button_y=522
 # Regions as WIDTHxHEIGHT+X+Y: the ground under the street light, the view beside the panel
 # (clear of the start hint in the bottom-left corner), the panel's place, the switch's box.
 ground=150x90+610+470
@@ -101,6 +107,13 @@ key_off="$(shot)"
 expect_same "$clicked_off" "$key_off" "$ground" "L turns it off exactly as the switch does"
 expect_same "$clicked_off" "$key_off" "$switch_box" "the switch follows L"
 press l
+
+click "$object_header_x" "$object_header_y"
+click "$layout_button_x" "$layout_button_y"
+for _ in $(seq 50); do grep -q '^Scene layout saved to sceneLayout.txt$' "$log" && break; sleep 0.1; done
+grep -q '^Scene layout saved to sceneLayout.txt$' "$log" || fail "the layout button saved nothing"
+[ -s sceneLayout.txt ] || fail "no sceneLayout.txt after the layout button"
+
 press F2
 sleep 1
 hidden_again="$(shot)"
