@@ -5,12 +5,7 @@
 # Runs in a scratch folder that links to the repository's assets and shaders.
 set -uo pipefail
 viewer="$(realpath "$1")"
-root="$(pwd)"
-out_dir="$(mktemp -d)"
-trap 'rm -rf "$out_dir"' EXIT
-mkdir -p "$out_dir/run/src"
-ln -s "$root/assets" "$out_dir/run/assets"
-ln -s "$root/src/Shader" "$out_dir/run/src/Shader"
+source "$(dirname "${BASH_SOURCE[0]}")/viewer_run.sh"
 cd "$out_dir/run"
 
 failures=0
@@ -28,23 +23,7 @@ wait_for() {
 }
 start() {
   log="$out_dir/$1.log"
-  "$viewer" >"$log" 2>&1 &
-  pid=$!
-  # Under heavy load the X server has now and then refused a new client while the previous
-  # viewer was going away; that is the test machine, not the layout, so try once more.
-  sleep 1
-  if ! kill -0 "$pid" 2>/dev/null && grep -q '^ERROR: Failed to init GLFW$' "$log"; then
-    echo "$1: the window system refused the viewer once; starting it again"
-    sleep 2
-    "$viewer" >"$log" 2>&1 &
-    pid=$!
-  fi
-  window=""
-  for _ in $(seq 600); do
-    window="$(xdotool search --name '^Eldvarra$' 2>/dev/null | head -n 1)"
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
+  start_viewer "$log"
   wait_for '^Failed to open camera path file: recordedCameraPath.txt$' || fail "$1: the scene was not set up"
   sleep 1
 }

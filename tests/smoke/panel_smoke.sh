@@ -11,12 +11,7 @@
 # Runs in a scratch folder that links to the repository's assets and shaders.
 set -uo pipefail
 viewer="$(realpath "$1")"
-root="$(pwd)"
-out_dir="$(mktemp -d)"
-trap 'rm -rf "$out_dir"' EXIT
-mkdir -p "$out_dir/run/src"
-ln -s "$root/assets" "$out_dir/run/assets"
-ln -s "$root/src/Shader" "$out_dir/run/src/Shader"
+source "$(dirname "${BASH_SOURCE[0]}")/viewer_run.sh"
 cd "$out_dir/run"
 log="$out_dir/viewer.log"
 
@@ -70,15 +65,7 @@ expect_changed() { # a b region what minimum-fraction-percent
   echo "$4: $n pixels of $3 differ"
 }
 
-"$viewer" >"$log" 2>&1 &
-pid=$!
-window=""
-for _ in $(seq 600); do
-  window="$(xdotool search --name '^Eldvarra$' 2>/dev/null | head -n 1)"
-  [ -n "$window" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
+start_viewer "$log"
 [ -n "$window" ] || { echo "FAIL: no window titled Eldvarra appeared"; cat "$log"; kill "$pid" 2>/dev/null; exit 1; }
 for _ in $(seq 1200); do
   grep -q '^Failed to open camera path file: recordedCameraPath.txt$' "$log" && break

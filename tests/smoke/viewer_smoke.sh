@@ -14,12 +14,7 @@ set -uo pipefail
 viewer="$(realpath "$1")"
 close_window="$(realpath "$2")"
 set_window_state="$(realpath "$3")"
-root="$(pwd)"
-out_dir="$(mktemp -d)"
-trap 'rm -rf "$out_dir"' EXIT
-mkdir -p "$out_dir/run/src"
-ln -s "$root/assets" "$out_dir/run/assets"
-ln -s "$root/src/Shader" "$out_dir/run/src/Shader"
+source "$(dirname "${BASH_SOURCE[0]}")/viewer_run.sh"
 # The settings run reads its own settings file next to links to everything else in assets/.
 mkdir -p "$out_dir/settings_run/src" "$out_dir/settings_run/assets"
 ln -s "$root/src/Shader" "$out_dir/settings_run/src/Shader"
@@ -44,15 +39,7 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 run_once() {
   local how="$1" log="$out_dir/$1.log"
   if [ "$how" = settings ]; then cd "$out_dir/settings_run"; else cd "$out_dir/run"; fi
-  "$viewer" >"$log" 2>&1 &
-  local pid=$!
-  local window=""
-  for _ in $(seq 600); do
-    window="$(xdotool search --name '^Eldvarra$' 2>/dev/null | head -n 1)"
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
+  start_viewer "$log"
   if [ -z "$window" ]; then
     fail "$how: no window titled Eldvarra appeared"; kill "$pid" 2>/dev/null; wait "$pid"; cat "$log"; return
   fi

@@ -1,0 +1,36 @@
+# Sourced by the smoke scripts that drive the real viewer on the X display, from the repository
+# root with $viewer set: a scratch folder ($out_dir, removed on exit) whose run/ folder links to
+# the repository's assets and shaders, so the viewer's screenshots, recordings and layouts stay
+# out of the repository; and a start that waits for the viewer's window.
+root="$(pwd)"
+out_dir="$(mktemp -d)"
+trap 'rm -rf "$out_dir"' EXIT
+mkdir -p "$out_dir/run/src"
+ln -s "$root/assets" "$out_dir/run/assets"
+ln -s "$root/src/Shader" "$out_dir/run/src/Shader"
+
+# start_viewer LOG: starts the viewer in the current folder, its output in LOG, and sets pid and
+# window (empty when no window titled Eldvarra appeared within a minute, or the viewer ended).
+start_viewer() {
+  local attempt
+  for attempt in 1 2; do
+    "$viewer" >"$1" 2>&1 &
+    pid=$!
+    window=""
+    for _ in $(seq 600); do
+      window="$(xdotool search --name '^Eldvarra$' 2>/dev/null | head -n 1)"
+      [ -n "$window" ] && return 0
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    # Under heavy load the X server has now and then refused a new client while the previous
+    # viewer was going away; that is the test machine, not the viewer, so try once more.
+    if [ "$attempt" = 1 ] && ! kill -0 "$pid" 2>/dev/null && grep -q '^ERROR: Failed to init GLFW$' "$1"; then
+      wait "$pid"
+      echo "the window system refused the viewer once; starting it again"
+      sleep 2
+      continue
+    fi
+    return 1
+  done
+}
