@@ -36,14 +36,7 @@ protected:
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
         ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
         glViewport(0, 0, size, size);
-        // A frame with something in it: a gradient drawn with scissored clears.
-        for (int band = 0; band < 8; ++band) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(0, band * size / 8, size, size / 8);
-            glClearColor(0.1f * static_cast<float>(band), 0.5f, 0.9f - 0.1f * static_cast<float>(band), 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
-        glDisable(GL_SCISSOR_TEST);
+        paintFrame();
         before = readPixels();
         layer = std::make_unique<ImGuiLayer>(gltest::window(), false);
     }
@@ -55,6 +48,18 @@ protected:
         glDeleteRenderbuffers(1, &colour);
         glDeleteFramebuffers(1, &framebuffer);
         GLTest::TearDown();
+    }
+
+    // A frame with something in it: a gradient drawn with scissored clears.
+    void paintFrame() const
+    {
+        for (int band = 0; band < 8; ++band) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, band * size / 8, size, size / 8);
+            glClearColor(0.1f * static_cast<float>(band), 0.5f, 0.9f - 0.1f * static_cast<float>(band), 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
     }
 
     std::vector<unsigned char> readPixels() const
@@ -176,13 +181,7 @@ TEST_F(PanelDrawing, HiddenItDrawsOnlyTheStartHintAndThenNothing)
     const float afterTheHint = StartHint::holdSeconds + StartHint::fadeSeconds;
     EXPECT_FALSE(panel.hasSomethingToDraw(afterTheHint)) << "the viewer then skips the library altogether";
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    for (int band = 0; band < 8; ++band) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, band * size / 8, size, size / 8);
-        glClearColor(0.1f * static_cast<float>(band), 0.5f, 0.9f - 0.1f * static_cast<float>(band), 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glDisable(GL_SCISSOR_TEST);
+    paintFrame();
     drawFrame(afterTheHint);
     EXPECT_EQ(readPixels(), before);
     EXPECT_FALSE(panel.wantsPassTimes());
