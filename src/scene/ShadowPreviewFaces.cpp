@@ -4,8 +4,8 @@
 
 namespace {
 
-// The inverse of the face selection of a cube map lookup: on +X, s runs along -z and t along
-// -y; the other faces follow the same table of the GL specification.
+// The inverse of the GL's face selection for a cube map lookup: on +X, s runs along -z and t
+// along -y, and each other face has its own pair of directions, as a cube map lookup picks them.
 const CubeFaceBasis faceBases[6] = {
     {{1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, -1.0f, 0.0f}},
     {{-1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.0f}},

@@ -12,8 +12,8 @@ struct FaceHit {
     float t;
 };
 
-// The face selection of a cube map lookup, written out from the GL specification's table
-// (major axis, then sc and tc per face), independent of the basis under test.
+// The GL's face selection for a cube map lookup, written out on its own (major axis, then sc
+// and tc per face), independent of the basis under test.
 FaceHit lookUp(const glm::vec3& r)
 {
     const float ax = std::fabs(r.x), ay = std::fabs(r.y), az = std::fabs(r.z);
