@@ -5,6 +5,7 @@
 #include "gpu/Shader.h"
 #include "gpu/TextureFixtures.h"
 #include "support/GLTestEnvironment.h"
+#include "support/OffscreenTarget.h"
 #include "support/TempDir.h"
 
 #include <GL/glew.h>
@@ -37,16 +38,8 @@ protected:
         buildSkyboxProgram(skyShader);
         testing::internal::GetCapturedStderr();
 
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glGenRenderbuffers(2, renderbuffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size, size);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        target = std::make_unique<gltest::OffscreenTarget>(size, size, true);
+        ASSERT_TRUE(target->complete());
 
         // An empty sun shadow map, as the scene clears it: every comparison is lit.
         glGenTextures(1, &shadowMap);
@@ -59,9 +52,7 @@ protected:
 
     void TearDown() override
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(2, renderbuffers);
+        target.reset();
         glDeleteTextures(1, &shadowMap);
         glViewport(0, 0, 256, 256);
         GLTest::TearDown();
@@ -81,7 +72,7 @@ protected:
     void render(Terrain& terrain, const glm::vec3& eye, const glm::vec3& direction, float minTessLevel, float maxTessLevel,
         float fadeStart)
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
         glViewport(0, 0, size, size);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
@@ -130,8 +121,7 @@ protected:
     Shader terrainShader;
     Shader skyShader;
     Skybox sky;
-    GLuint framebuffer = 0;
-    GLuint renderbuffers[2] = {};
+    std::unique_ptr<gltest::OffscreenTarget> target;
     GLuint shadowMap = 0;
     std::vector<unsigned char> pixels;
 };

@@ -1,6 +1,7 @@
 #include "gpu/Shader.h"
 #include "model/Mesh.h"
 
+#include "model/LightingProgramSuite.h"
 #include "support/GLTestEnvironment.h"
 #include "support/TempDir.h"
 
@@ -156,32 +157,15 @@ struct DrawCase {
     int hasSpecularMap;
 };
 
-class MeshDrawTable : public GLTest, public ::testing::WithParamInterface<DrawCase> {
+class MeshDrawTable : public LightingProgramSuite, public ::testing::WithParamInterface<DrawCase> {
 protected:
-    static void SetUpTestSuite()
-    {
-        program = new Shader();
-        testing::internal::CaptureStderr();
-        buildLightingProgram(*program);
-        testing::internal::GetCapturedStderr();
-    }
-    static void TearDownTestSuite()
-    {
-        delete program;
-        program = nullptr;
-    }
-
     int intUniform(const char* name)
     {
         GLint value = -99;
         glGetUniformiv(program->id, glGetUniformLocation(program->id, name), &value);
         return value;
     }
-
-    static Shader* program;
 };
-
-Shader* MeshDrawTable::program = nullptr;
 
 const int untouched = 9;
 

@@ -1,7 +1,9 @@
 #include "gpu/Shader.h"
 #include "model/Mesh.h"
 
+#include "model/LightingProgramSuite.h"
 #include "support/GLTestEnvironment.h"
+#include "support/OffscreenTarget.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -47,31 +49,13 @@ std::shared_ptr<Texture> solidTexture(unsigned char r, unsigned char g, unsigned
 
 // The lit pass on a mesh lit by a sun straight behind the eye, with only the sun's specular
 // term switched on: the colour at the centre of the square is the mesh's specular colour.
-class SpecularHighlight : public GLTest {
+class SpecularHighlight : public LightingProgramSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        program = new Shader();
-        testing::internal::CaptureStderr();
-        buildLightingProgram(*program);
-        testing::internal::GetCapturedStderr();
-    }
-    static void TearDownTestSuite()
-    {
-        delete program;
-        program = nullptr;
-    }
-
     void SetUp() override
     {
         GLTest::SetUp();
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glGenRenderbuffers(1, &colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size, size);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        target = std::make_unique<gltest::OffscreenTarget>(size, size);
+        ASSERT_TRUE(target->complete());
 
         // A sun depth map that shadows nothing, on the lit pass's unit.
         glGenTextures(1, &sunDepth);
@@ -103,9 +87,7 @@ protected:
 
     void TearDown() override
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(1, &colour);
+        target.reset();
         glDeleteTextures(1, &sunDepth);
         glUseProgram(0);
         glActiveTexture(GL_TEXTURE0);
@@ -121,7 +103,7 @@ protected:
             glActiveTexture(GL_TEXTURE0 + unit);
             glBindTexture(GL_TEXTURE_2D, stray->id);
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
         glViewport(0, 0, size, size);
         glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -133,13 +115,9 @@ protected:
         return pixel[0];
     }
 
-    static Shader* program;
-    GLuint framebuffer = 0;
-    GLuint colour = 0;
+    std::unique_ptr<gltest::OffscreenTarget> target;
     GLuint sunDepth = 0;
 };
-
-Shader* SpecularHighlight::program = nullptr;
 
 struct HighlightCase {
     const char* name;

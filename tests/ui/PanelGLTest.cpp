@@ -7,10 +7,12 @@
 #include "camera/Camera.h"
 #include "scene/Scene.h"
 #include "support/GLTestEnvironment.h"
+#include "support/OffscreenTarget.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -28,13 +30,8 @@ protected:
         glfwGetFramebufferSize(gltest::window(), &width, &height);
         ASSERT_EQ(width, size);
         ASSERT_EQ(height, size);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glGenRenderbuffers(1, &colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size, size);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        target = std::make_unique<gltest::OffscreenTarget>(size, size);
+        ASSERT_TRUE(target->complete());
         glViewport(0, 0, size, size);
         paintFrame();
         before = readPixels();
@@ -44,9 +41,7 @@ protected:
     void TearDown() override
     {
         layer.reset();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(1, &colour);
-        glDeleteFramebuffers(1, &framebuffer);
+        target.reset();
         GLTest::TearDown();
     }
 
@@ -104,8 +99,7 @@ protected:
         return changes;
     }
 
-    unsigned framebuffer = 0;
-    unsigned colour = 0;
+    std::unique_ptr<gltest::OffscreenTarget> target;
     std::vector<unsigned char> before;
     Camera camera {1.0471973f, 1.0f, 0.1f, 1000.0f};
     Scene scene {&camera};
@@ -180,7 +174,7 @@ TEST_F(PanelDrawing, HiddenItDrawsOnlyTheStartHintAndThenNothing)
     // Drawn over a fresh copy of the frame, a hidden panel after the hint leaves every pixel.
     const float afterTheHint = StartHint::holdSeconds + StartHint::fadeSeconds;
     EXPECT_FALSE(panel.hasSomethingToDraw(afterTheHint)) << "the viewer then skips the library altogether";
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
     paintFrame();
     drawFrame(afterTheHint);
     EXPECT_EQ(readPixels(), before);
