@@ -1,6 +1,7 @@
 #include "scene/ObjectEditing.h"
 
 #include "scene/ObjectTransform.h"
+#include "scene/PlacedObject.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +9,7 @@
 
 namespace {
 
-SceneObject placedObject(const glm::vec3& position, const glm::vec3& scale, const glm::vec3& rotation)
-{
-    SceneObject object;
-    object.position = position;
-    object.scale = scale;
-    object.rotation = rotation;
-    object.modelMatrix = composeObjectMatrix(position, scale, rotation);
-    object.selectable = true;
-    return object;
-}
+using scenefixtures::placedObject;
 
 void expectNear(const glm::mat4& actual, const glm::mat4& expected, float tolerance)
 {

@@ -5,21 +5,12 @@
 #include "scene/ObjectPicking.h"
 #include "scene/ObjectTransform.h"
 #include "scene/Scene.h"
+#include "scene/PlacedObject.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-SceneObject makeObject(const glm::vec3& position, const glm::vec3& scale, const glm::vec3& rotation)
-{
-    SceneObject object;
-    object.position = position;
-    object.scale = scale;
-    object.rotation = rotation;
-    object.modelMatrix = composeObjectMatrix(position, scale, rotation);
-    object.selectable = true;
-    return object;
-}
 
 void expectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance, const char* what)
 {
@@ -48,7 +39,7 @@ class ObjectFieldPosition : public ::testing::TestWithParam<PlaceCase> {};
 TEST_P(ObjectFieldPosition, KeyMovesTakeTheOriginToTheTypedPosition)
 {
     const PlaceCase& c = GetParam();
-    SceneObject object = makeObject({4, 2, 1}, c.scale, c.rotation);
+    SceneObject object = scenefixtures::placedObject({4, 2, 1}, c.scale, c.rotation);
     const glm::mat3 axesBefore(object.modelMatrix);
     const std::vector<EditStep> steps = stepsToPosition(object, c.target);
     ASSERT_FALSE(steps.empty());
@@ -73,19 +64,19 @@ INSTANTIATE_TEST_SUITE_P(Objects, ObjectFieldPosition, ::testing::ValuesIn(place
 
 TEST(ObjectFieldEdit, AnUnchangedFieldOrAFlatObjectGivesNoSteps)
 {
-    const SceneObject object = makeObject({1, 2, 3}, {1, 1, 1}, {10, 20, 30});
+    const SceneObject object = scenefixtures::placedObject({1, 2, 3}, {1, 1, 1}, {10, 20, 30});
     EXPECT_TRUE(stepsToPosition(object, {1, 2, 3}).empty());
     EXPECT_TRUE(stepsToRotation(object, {10, 20, 30}).empty());
-    const SceneObject flat = makeObject({1, 2, 3}, {1, 0, 1}, {0, 0, 0});
+    const SceneObject flat = scenefixtures::placedObject({1, 2, 3}, {1, 0, 1}, {0, 0, 0});
     EXPECT_TRUE(stepsToPosition(flat, {5, 5, 5}).empty()) << "no move along its axes reaches it";
-    const SceneObject turnedAboutX = makeObject({1, 2, 3}, {1, 1, 1}, {30, 0, 0});
+    const SceneObject turnedAboutX = scenefixtures::placedObject({1, 2, 3}, {1, 1, 1}, {30, 0, 0});
     EXPECT_EQ(stepsToPosition(turnedAboutX, {1, 2, 3.5f}).size(), 2u)
         << "turned about x, a move in world z needs its y and z axes and not its x";
 }
 
 TEST(ObjectFieldEdit, ATypedRotationIsTurnsAboutEachAxisAsTheKeysMakeThem)
 {
-    SceneObject object = makeObject({1, 2, 3}, {2, 2, 2}, {0, 5, 0});
+    SceneObject object = scenefixtures::placedObject({1, 2, 3}, {2, 2, 2}, {0, 5, 0});
     const std::vector<EditStep> steps = stepsToRotation(object, {10, -20, 30});
     ASSERT_EQ(steps.size(), 3u);
     const glm::vec3 expectedAmounts(10, -25, 30);
@@ -113,9 +104,9 @@ protected:
         camera.yaw = 90.0f; // along +z
         camera.pitch = 0.0f;
         camera.updateCameraVectors();
-        scene.objects.push_back(makeObject({0, 1, 30}, {1, 1, 1}, {0, 0, 0}));
-        scene.objects.push_back(makeObject({0, 1, 10}, {1, 1, 1}, {0, 90, 0}));
-        scene.objects.push_back(makeObject({0, 1, -5}, {1, 1, 1}, {0, 0, 0})); // behind
+        scene.objects.push_back(scenefixtures::placedObject({0, 1, 30}, {1, 1, 1}, {0, 0, 0}));
+        scene.objects.push_back(scenefixtures::placedObject({0, 1, 10}, {1, 1, 1}, {0, 90, 0}));
+        scene.objects.push_back(scenefixtures::placedObject({0, 1, -5}, {1, 1, 1}, {0, 0, 0})); // behind
     }
 
     Camera camera;
