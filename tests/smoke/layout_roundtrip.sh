@@ -12,15 +12,6 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # Frames can take a few hundred milliseconds on a software rasterizer: hold keys long enough.
 press() { xdotool windowfocus "$window" keydown "$1"; sleep "${2:-1}"; xdotool keyup "$1"; sleep 0.5; }
-# Waits until the log has a line matching the pattern (or the viewer ends).
-wait_for() {
-  for _ in $(seq 1200); do
-    grep -qE "$1" "$log" && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
 start() {
   log="$out_dir/$1.log"
   start_viewer "$log"

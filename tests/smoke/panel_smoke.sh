@@ -67,11 +67,7 @@ expect_changed() { # a b region what minimum-fraction-percent
 
 start_viewer "$log"
 [ -n "$window" ] || { echo "FAIL: no window titled Eldvarra appeared"; cat "$log"; kill "$pid" 2>/dev/null; exit 1; }
-for _ in $(seq 1200); do
-  grep -q '^Failed to open camera path file: recordedCameraPath.txt$' "$log" && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
+wait_for '^Failed to open camera path file: recordedCameraPath.txt$'
 sleep 1
 
 press o
@@ -97,8 +93,7 @@ press l
 
 click "$object_header_x" "$object_header_y"
 click "$layout_button_x" "$layout_button_y"
-for _ in $(seq 50); do grep -q '^Scene layout saved to sceneLayout.txt$' "$log" && break; sleep 0.1; done
-grep -q '^Scene layout saved to sceneLayout.txt$' "$log" || fail "the layout button saved nothing"
+wait_for '^Scene layout saved to sceneLayout.txt$' || fail "the layout button saved nothing"
 [ -s sceneLayout.txt ] || fail "no sceneLayout.txt after the layout button"
 
 press F2

@@ -34,3 +34,14 @@ start_viewer() {
     return 1
   done
 }
+
+# wait_for PATTERN: waits up to two minutes until $log has a line matching the extended regular
+# expression; false when none came or the viewer ($pid) ended first.
+wait_for() {
+  for _ in $(seq 1200); do
+    grep -qE "$1" "$log" && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}

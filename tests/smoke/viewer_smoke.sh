@@ -59,11 +59,7 @@ run_once() {
     grep -q "$loaded_line" "$log" && fail "$how: the scene had loaded before Tab was tapped"
   fi
   # The camera-path report comes right after the scene is set up, just before the frame loop.
-  for _ in $(seq 1200); do
-    grep -q "$loaded_line" "$log" && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
+  wait_for "$loaded_line"
   sleep 1
   kill -0 "$pid" 2>/dev/null || fail "$how: the viewer ended before it was asked to"
   if [ "$how" = escape ]; then
