@@ -13,15 +13,27 @@ namespace {
 
 const void* byteOffset(size_t offset) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)); }
 
-const char* samplerFor(const std::string& type)
+// Built once: the shader's location cache is keyed by string, and a literal would make a new
+// string on every draw.
+const std::string hasEmission = "hasEmission";
+const std::string hasNormalMap = "hasNormalMap";
+const std::string hasSpecularMap = "hasSpecularMap";
+const std::string diffuseSampler = "material.diffuseTexture";
+const std::string specularSampler = "material.specularTexture";
+const std::string normalSampler = "material.normalTexture";
+const std::string emissionSampler = "material.emissionTexture";
+const std::string shininessUniform = "material.shininess";
+const std::string noType;
+
+const std::string& samplerFor(const std::string& type)
 {
     if (type == "specularTexture")
-        return "material.specularTexture";
+        return specularSampler;
     if (type == "normalTexture")
-        return "material.normalTexture";
+        return normalSampler;
     if (type == "emissionTexture")
-        return "material.emissionTexture";
-    return "material.diffuseTexture";
+        return emissionSampler;
+    return diffuseSampler;
 }
 
 } // namespace
@@ -32,7 +44,6 @@ Mesh::Mesh(std::vector<Vertex> vertices, std::vector<unsigned> indices, std::vec
     , textures(std::move(textures))
     , shininess(32.0f)
 {
-    setupMesh();
 }
 
 void Mesh::setupMesh()
@@ -75,24 +86,27 @@ void Mesh::setupMesh()
 
 void Mesh::draw(Shader& shader)
 {
-    const GLuint program = shader.id;
-    glUniform1i(glGetUniformLocation(program, "hasEmission"), 0);
-    glUniform1i(glGetUniformLocation(program, "hasNormalMap"), 0);
-    glUniform1i(glGetUniformLocation(program, "hasSpecularMap"), 0);
+    // A mesh built by hand and never uploaded is uploaded here, on the GL thread, rather than
+    // drawn from vertex array 0.
+    if (vao == 0)
+        setupMesh();
+    shader.setInt(hasEmission, 0);
+    shader.setInt(hasNormalMap, 0);
+    shader.setInt(hasSpecularMap, 0);
     for (size_t i = 0; i < textures.size(); ++i) {
         const GLint unit = static_cast<GLint>(bindings::firstMaterialUnit + i);
         glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
         glBindTexture(GL_TEXTURE_2D, textures[i] ? textures[i]->id : 0);
-        const std::string type = textures[i] ? textures[i]->type : std::string();
+        const std::string& type = textures[i] ? textures[i]->type : noType;
         if (type == "normalTexture")
-            glUniform1i(glGetUniformLocation(program, "hasNormalMap"), 1);
+            shader.setInt(hasNormalMap, 1);
         else if (type == "emissionTexture")
-            glUniform1i(glGetUniformLocation(program, "hasEmission"), 1);
+            shader.setInt(hasEmission, 1);
         else if (type == "specularTexture")
-            glUniform1i(glGetUniformLocation(program, "hasSpecularMap"), 1);
-        glUniform1i(glGetUniformLocation(program, samplerFor(type)), unit);
+            shader.setInt(hasSpecularMap, 1);
+        shader.setInt(samplerFor(type), unit);
     }
-    shader.setFloat("material.shininess", shininess);
+    shader.setFloat(shininessUniform, shininess);
 
     glBindVertexArray(vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);

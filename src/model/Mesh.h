@@ -9,7 +9,8 @@
 class Shader;
 
 // One drawable piece of a model: vertices and 32-bit indices uploaded once into a vertex
-// array with its two buffers, the material's textures and shininess. The GL objects live
+// array with its two buffers, the material's textures and shininess. Construction only keeps
+// the data (any thread may do it); setupMesh uploads it on the GL thread. The GL objects live
 // until the context goes, so a move simply carries the handles along.
 class Mesh {
 public:
@@ -19,9 +20,10 @@ public:
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
 
+    // Creates and fills the vertex array and its two buffers; needs a current GL context.
     void setupMesh();
-    // Binds the textures from unit 0 upward, sets the material uniforms and draws; the caller
-    // has made the shader's program current.
+    // Binds the textures from unit 0 upward, sets the material uniforms through the shader's
+    // location cache and draws; the caller has made the shader's program current.
     void draw(Shader& shader);
 
     std::vector<Vertex> vertices;

@@ -1,12 +1,7 @@
 #include "model/MeshBuilder.h"
 
-#include "model/AssimpConversion.h"
-
-#include <assimp/material.h>
-#include <assimp/mesh.h>
 #include <assimp/postprocess.h>
 
-#include <algorithm>
 #include <cmath>
 
 namespace meshbuilder {
@@ -28,50 +23,6 @@ std::string modelDirectory(const std::string& path)
     return path.substr(0, slash);
 }
 
-std::string texturePath(const std::string& directory, const std::string& name) { return directory + "/" + name; }
-
-std::vector<Vertex> buildVertices(const aiMesh& mesh)
-{
-    std::vector<Vertex> vertices;
-    vertices.reserve(mesh.mNumVertices);
-    const bool hasTexCoords = mesh.mTextureCoords[0] != nullptr;
-    for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
-        Vertex vertex;
-        vertex.position = toGlm(mesh.mVertices[i]);
-        vertex.normal = mesh.HasNormals() ? toGlm(mesh.mNormals[i]) : glm::vec3(0.0f, 1.0f, 0.0f);
-        vertex.texCoords = hasTexCoords ? glm::vec2(mesh.mTextureCoords[0][i].x, mesh.mTextureCoords[0][i].y)
-                                        : glm::vec2(0.0f);
-        vertices.push_back(vertex);
-    }
-    return vertices;
-}
-
-std::string portableTextureName(std::string name)
-{
-    std::replace(name.begin(), name.end(), '\\', '/');
-    return name;
-}
-
-std::vector<unsigned> collectIndices(const aiMesh& mesh)
-{
-    std::vector<unsigned> indices;
-    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-        const aiFace& face = mesh.mFaces[f];
-        for (unsigned corner = 2; corner < face.mNumIndices; ++corner)
-            indices.insert(indices.end(), {face.mIndices[0], face.mIndices[corner - 1], face.mIndices[corner]});
-    }
-    return indices;
-}
-
-size_t nonTriangleFaces(const aiMesh& mesh)
-{
-    size_t count = 0;
-    for (unsigned f = 0; f < mesh.mNumFaces; ++f)
-        if (mesh.mFaces[f].mNumIndices < 3)
-            ++count;
-    return count;
-}
-
 std::string skippedFacesReport(const std::string& meshName, size_t skipped, size_t faces)
 {
     const std::string quoted = "\"" + meshName + "\"";
@@ -82,40 +33,6 @@ std::string skippedFacesReport(const std::string& meshName, size_t skipped, size
     if (skipped == 1)
         return "Skipping 1 face of mesh " + quoted + " that is a line or a point";
     return "Skipping " + std::to_string(skipped) + " faces of mesh " + quoted + " that are lines or points";
-}
-
-bool addBoneInfluence(Vertex& vertex, int boneId, float weight)
-{
-    for (int slot = 0; slot < MAX_BONE_INFLUENCE; ++slot) {
-        if (vertex.boneIds[slot] < 0) {
-            vertex.boneIds[slot] = boneId;
-            vertex.weights[slot] = weight;
-            return true;
-        }
-    }
-    return false;
-}
-
-void extractBoneWeights(std::vector<Vertex>& vertices, const aiMesh& mesh, BoneBindingMap& bindings, int& boneCount)
-{
-    for (unsigned b = 0; b < mesh.mNumBones; ++b) {
-        const aiBone* bone = mesh.mBones[b];
-        const std::string name = toStdString(bone->mName);
-        int boneId = 0;
-        const auto found = bindings.find(name);
-        if (found == bindings.end()) {
-            boneId = boneCount;
-            bindings.emplace(name, BoneBinding {boneId, toGlm(bone->mOffsetMatrix)});
-            ++boneCount;
-        } else {
-            boneId = found->second.id;
-        }
-        for (unsigned w = 0; w < bone->mNumWeights; ++w) {
-            const aiVertexWeight& weight = bone->mWeights[w];
-            if (weight.mVertexId < vertices.size())
-                addBoneInfluence(vertices[weight.mVertexId], boneId, weight.mWeight);
-        }
-    }
 }
 
 namespace {
@@ -194,52 +111,6 @@ void computeTangents(std::vector<Vertex>& vertices, const std::vector<unsigned>&
             b = -b;
         vertex.bitangent = b / glm::length(b);
     }
-}
-
-namespace {
-
-struct TextureKind {
-    aiTextureType type;
-    const char* typeName;
-};
-
-void appendRequests(std::vector<TextureRequest>& requests, const aiMaterial& material, aiTextureType type,
-    const char* typeName, const std::string& directory)
-{
-    const unsigned count = aiGetMaterialTextureCount(&material, type);
-    for (unsigned index = 0; index < count; ++index) {
-        aiString name;
-        aiGetMaterialTexture(&material, type, index, &name);
-        requests.push_back({texturePath(directory, portableTextureName(toStdString(name))), typeName});
-    }
-}
-
-} // namespace
-
-std::vector<TextureRequest> materialTextureRequests(const aiMaterial& material, const std::string& directory)
-{
-    std::vector<TextureRequest> requests;
-    appendRequests(requests, material, aiTextureType_DIFFUSE, "diffuseTexture", directory);
-    appendRequests(requests, material, aiTextureType_SPECULAR, "specularTexture", directory);
-    // Height maps stand in for normal maps (OBJ's map_bump lands there).
-    const bool hasNormals = aiGetMaterialTextureCount(&material, aiTextureType_NORMALS) > 0;
-    appendRequests(requests, material, hasNormals ? aiTextureType_NORMALS : aiTextureType_HEIGHT, "normalTexture",
-        directory);
-    appendRequests(requests, material, aiTextureType_EMISSIVE, "emissionTexture", directory);
-    return requests;
-}
-
-bool hasDiffuseTexture(const aiMaterial& material)
-{
-    return aiGetMaterialTextureCount(&material, aiTextureType_DIFFUSE) > 0;
-}
-
-float materialShininess(const aiMaterial& material)
-{
-    float shininess = 0.0f;
-    if (aiGetMaterialFloatArray(&material, "$mat.shininess", 0, 0, &shininess, nullptr) == AI_SUCCESS)
-        return shininess;
-    return 32.0f;
 }
 
 } // namespace meshbuilder

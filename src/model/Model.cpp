@@ -3,9 +3,6 @@
 #include "common/Console.h"
 #include "gpu/ObjectLabel.h"
 #include "gpu/TextureSource.h"
-#include "model/MeshBuilder.h"
-
-#include <assimp/Importer.hpp>
 
 namespace {
 
@@ -23,8 +20,6 @@ Model::Model(const std::string& path, bool flipUVs) { loadModel(path, flipUVs); 
 
 Model::Model(ImportedModel&& imported) { upload(std::move(imported)); }
 
-Model::~Model() = default;
-
 void Model::draw(Shader& shader)
 {
     for (Mesh& mesh : meshes)
@@ -40,8 +35,6 @@ void Model::loadModel(const std::string& path, bool flipUVs)
 
 void Model::upload(ImportedModel&& imported)
 {
-    importer = std::move(imported.importer);
-    scene = imported.scene;
     if (!imported.imported) {
         outLine("ERROR::ASSIMP:: ", imported.error);
         return;
@@ -78,21 +71,12 @@ void Model::upload(ImportedModel&& imported)
         }
         meshes.emplace_back(std::move(mesh.vertices), std::move(mesh.indices), std::move(textures));
         meshes.back().shininess = mesh.shininess;
+        meshes.back().setupMesh();
         const std::string meshLabel = directory + " mesh " + std::to_string(meshes.size() - 1);
         labelObject(GL_VERTEX_ARRAY, meshes.back().vao, meshLabel);
         labelObject(GL_BUFFER, meshes.back().vbo, meshLabel + " vertices");
         labelObject(GL_BUFFER, meshes.back().ebo, meshLabel + " indices");
     }
-}
-
-void Model::extractBoneWeights(std::vector<Vertex>& vertices, const aiMesh* mesh)
-{
-    meshbuilder::extractBoneWeights(vertices, *mesh, boneBindings, boneCount);
-}
-
-void Model::computeTangents(std::vector<Vertex>& vertices, const std::vector<unsigned>& indices)
-{
-    meshbuilder::computeTangents(vertices, indices);
 }
 
 void Model::setCustomTextures(

@@ -11,21 +11,17 @@
 #include <vector>
 
 class Shader;
-struct aiScene;
 struct TextureSource;
-namespace Assimp {
-class Importer;
-}
 
 // Everything imported from one model file: its meshes with material textures and bone
 // influences, the per-model texture cache and the bone-info map that clips extend. Built in
-// two steps: a GL-free import (importModel, decodeTextures) and the upload here.
+// two steps: a GL-free import (importModel, decodeTextures) and the upload here. Nothing of
+// the importer or its scene outlives the import.
 class Model {
 public:
     Model(const std::string& path, bool flipUVs);
     // Uploads an import prepared elsewhere, printing what loading the file would print.
     explicit Model(ImportedModel&& imported);
-    ~Model();
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
 
@@ -40,11 +36,7 @@ public:
     void loadModel(const std::string& path, bool flipUVs);
     // The GL step: meshes, textures (through the cache) and the bone-info map, in import order.
     void upload(ImportedModel&& imported);
-    void extractBoneWeights(std::vector<Vertex>& vertices, const aiMesh* mesh);
-    void computeTangents(std::vector<Vertex>& vertices, const std::vector<unsigned>& indices);
 
-    std::unique_ptr<Assimp::Importer> importer;
-    const aiScene* scene = nullptr;
     std::string directory;
     std::vector<Mesh> meshes;
     std::vector<std::shared_ptr<Texture>> loadedTextures;

@@ -5,16 +5,8 @@
 #include "model/Vertex.h"
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <vector>
-
-namespace Assimp {
-class Importer;
-}
-struct aiMesh;
-struct aiNode;
-struct aiScene;
 
 // One mesh as the import finds it, before any upload.
 struct ImportedMesh {
@@ -40,16 +32,9 @@ struct ImportedTexture {
 
 // Everything the CPU can build from one model file: meshes with vertices, bone slots, tangent
 // frames and texture lists, the bone-info map, and (after decodeTextures) the pixels of every
-// texture. No GL call, so it runs on any thread; Model uploads it on the GL thread.
+// texture. No GL call, so it runs on any thread; Model uploads it on the GL thread. Nothing of
+// Assimp's is kept: the importer and its scene are gone by the time the import returns.
 struct ImportedModel {
-    ImportedModel();
-    ~ImportedModel();
-    ImportedModel(ImportedModel&&) noexcept;
-    ImportedModel& operator=(ImportedModel&&) noexcept;
-
-    // Keeps the imported scene alive; the model takes it over.
-    std::unique_ptr<Assimp::Importer> importer;
-    const aiScene* scene = nullptr;
     // False when the file could not be imported; error holds the importer's words.
     bool imported = false;
     std::string error;
@@ -65,22 +50,6 @@ struct ImportedModel {
 
 // Where meshes without a diffuse texture take theirs from.
 extern const char* const defaultDiffuseTexturePath;
-
-// The import steps that build a ImportedModel from Assimp's scene.
-class ModelImporter {
-public:
-    explicit ModelImporter(ImportedModel& result);
-
-    void processNode(const aiNode* node);
-    ImportedMesh processMesh(const aiMesh* mesh);
-    void extractBoneWeights(std::vector<Vertex>& vertices, const aiMesh* mesh);
-    void computeTangents(std::vector<Vertex>& vertices, const std::vector<unsigned>& indices);
-    // The mesh's texture list, using and filling the model's list of distinct files.
-    std::vector<std::size_t> loadMaterialTextures(const aiMesh* mesh, bool& needsDefaultDiffuse);
-
-private:
-    ImportedModel& result;
-};
 
 // Reads a model file through Assimp with the model import flags and builds its meshes.
 ImportedModel importModel(const std::string& path, bool flipUVs);
