@@ -198,6 +198,7 @@ TEST_P(SkinningPrograms, LitAndShadowPositionsAreWhereTheVertexIsDrawn)
     const InfluenceCase& c = GetParam();
     const std::vector<Vertex> vertices = influencedTriangle(c);
     Mesh mesh(vertices, {0, 1, 2}, {});
+    mesh.setupMesh();
     std::vector<glm::vec3> expected;
     for (const Vertex& v : vertices)
         expected.push_back(drawnAt(v, bones, placement, c.animated));

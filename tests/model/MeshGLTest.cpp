@@ -46,12 +46,48 @@ TEST(VertexLayout, SizeAndEmptySlots)
     }
 }
 
+// A mesh as Model leaves it: constructed, then uploaded.
+Mesh uploadedMesh(std::vector<Vertex> vertices, std::vector<unsigned> indices,
+    std::vector<std::shared_ptr<Texture>> textures = {})
+{
+    Mesh mesh(std::move(vertices), std::move(indices), std::move(textures));
+    mesh.setupMesh();
+    return mesh;
+}
+
 class MeshSetup : public GLTest {};
+
+TEST_F(MeshSetup, ConstructionMakesNoGLObjectAndTheUploadDoes)
+{
+    // Whatever is bound before stays bound through the construction.
+    GLuint probe = 0;
+    glGenBuffers(1, &probe);
+    glBindBuffer(GL_ARRAY_BUFFER, probe);
+    Mesh mesh(triangleVertices(), {0, 1, 2}, {});
+    EXPECT_EQ(mesh.vao, 0u);
+    EXPECT_EQ(mesh.vbo, 0u);
+    EXPECT_EQ(mesh.ebo, 0u);
+    GLint bound = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), probe);
+    // Names are handed out in order: the construction took none.
+    GLuint next = 0;
+    glGenBuffers(1, &next);
+    EXPECT_EQ(next, probe + 1);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDeleteBuffers(1, &next);
+    glDeleteBuffers(1, &probe);
+
+    mesh.setupMesh();
+    EXPECT_TRUE(glIsVertexArray(mesh.vao));
+    EXPECT_TRUE(glIsBuffer(mesh.vbo));
+    EXPECT_TRUE(glIsBuffer(mesh.ebo));
+}
 
 TEST_F(MeshSetup, BuffersHoldTheVerticesAndIndicesByteForByte)
 {
     const std::vector<Vertex> vertices = triangleVertices();
-    Mesh mesh(vertices, {0, 1, 2, 2, 1, 0}, {});
+    Mesh mesh = uploadedMesh(vertices, {0, 1, 2, 2, 1, 0});
     ASSERT_NE(mesh.vao, 0u);
     ASSERT_NE(mesh.vbo, 0u);
     ASSERT_NE(mesh.ebo, 0u);
@@ -79,7 +115,7 @@ TEST_F(MeshSetup, BuffersHoldTheVerticesAndIndicesByteForByte)
 
 TEST_F(MeshSetup, VertexArrayKeepsItsIndexBufferAndIsUnbound)
 {
-    Mesh mesh(triangleVertices(), {0, 1, 2}, {});
+    Mesh mesh = uploadedMesh(triangleVertices(), {0, 1, 2});
     GLint recorded = 0;
     glGetVertexArrayiv(mesh.vao, GL_ELEMENT_ARRAY_BUFFER_BINDING, &recorded);
     EXPECT_EQ(static_cast<GLuint>(recorded), mesh.ebo);
@@ -101,7 +137,7 @@ class AttributeTable : public GLTest, public ::testing::WithParamInterface<Attri
 TEST_P(AttributeTable, DeclaredAsInTheVertexRecord)
 {
     const AttributeCase& c = GetParam();
-    Mesh mesh(triangleVertices(), {0, 1, 2}, {});
+    Mesh mesh = uploadedMesh(triangleVertices(), {0, 1, 2});
     glBindVertexArray(mesh.vao);
     GLint enabled = 0, size = 0, stride = 0, type = 0, integer = 0, normalized = 1, buffer = 0;
     glGetVertexAttribiv(c.location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
@@ -134,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Locations, AttributeTable,
 
 TEST_F(MeshSetup, MovingKeepsTheHandlesAndData)
 {
-    Mesh original(triangleVertices(), {0, 1, 2}, {});
+    Mesh original = uploadedMesh(triangleVertices(), {0, 1, 2});
     const unsigned vao = original.vao;
     Mesh moved(std::move(original));
     EXPECT_EQ(moved.vao, vao);
@@ -144,6 +180,22 @@ TEST_F(MeshSetup, MovingKeepsTheHandlesAndData)
 }
 
 // --- draw ---
+
+// One 1 x 1 white texture per type, in order.
+std::vector<std::shared_ptr<Texture>> whiteTextures(const std::vector<std::string>& types)
+{
+    std::vector<std::shared_ptr<Texture>> textures;
+    for (const std::string& type : types) {
+        auto texture = std::make_shared<Texture>();
+        glGenTextures(1, &texture->id);
+        glBindTexture(GL_TEXTURE_2D, texture->id);
+        const unsigned char pixel[4] = {255, 255, 255, 255};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        texture->type = type;
+        textures.push_back(texture);
+    }
+    return textures;
+}
 
 struct DrawCase {
     const char* name;
@@ -172,17 +224,8 @@ const int untouched = 9;
 TEST_P(MeshDrawTable, BindsUnitsInOrderAndSetsTheMaterialUniforms)
 {
     const DrawCase& c = GetParam();
-    std::vector<std::shared_ptr<Texture>> textures;
-    for (const std::string& type : c.types) {
-        auto texture = std::make_shared<Texture>();
-        glGenTextures(1, &texture->id);
-        glBindTexture(GL_TEXTURE_2D, texture->id);
-        const unsigned char pixel[4] = {255, 255, 255, 255};
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-        texture->type = type;
-        textures.push_back(texture);
-    }
-    Mesh mesh(triangleVertices(), {0, 1, 2}, textures);
+    const std::vector<std::shared_ptr<Texture>> textures = whiteTextures(c.types);
+    Mesh mesh = uploadedMesh(triangleVertices(), {0, 1, 2}, textures);
     mesh.shininess = 7.5f;
 
     program->use();
@@ -242,5 +285,79 @@ INSTANTIATE_TEST_SUITE_P(Materials, MeshDrawTable,
         DrawCase {"UnknownAndEmptyTypesAreDiffuse", {"specularTexture", "", "shadowTexture"}, 2, 0, -1, -1, 0, 0, 1},
         DrawCase {"NormalOnly", {"normalTexture"}, -1, -1, 0, -1, 1, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Counts the program's uniform lookups by name while it lives: GLEW's entry point is swapped
+// for one that counts and calls the driver's.
+class UniformLookupCounter {
+public:
+    UniformLookupCounter()
+        : driver(glGetUniformLocation)
+    {
+        counting = this;
+        __glewGetUniformLocation = &UniformLookupCounter::count;
+    }
+    ~UniformLookupCounter()
+    {
+        __glewGetUniformLocation = driver;
+        counting = nullptr;
+    }
+    UniformLookupCounter(const UniformLookupCounter&) = delete;
+    UniformLookupCounter& operator=(const UniformLookupCounter&) = delete;
+
+    int lookups = 0;
+
+private:
+    static GLint GLAPIENTRY count(GLuint program, const GLchar* name)
+    {
+        ++counting->lookups;
+        return counting->driver(program, name);
+    }
+
+    PFNGLGETUNIFORMLOCATIONPROC driver;
+    inline static UniformLookupCounter* counting = nullptr;
+};
+
+class MeshDrawLookups : public LightingProgramSuite {};
+
+TEST_F(MeshDrawLookups, OnlyTheFirstDrawWithAProgramLooksUniformsUpByName)
+{
+    const auto textures = whiteTextures({"diffuseTexture", "specularTexture", "normalTexture", "emissionTexture"});
+    Mesh full = uploadedMesh(triangleVertices(), {0, 1, 2}, textures);
+    Mesh plain = uploadedMesh(triangleVertices(), {0, 1, 2}, whiteTextures({"diffuseTexture"}));
+    // Earlier tests of the suite may have filled the cache; this one starts from nothing.
+    program->uniformLocationCache.clear();
+    program->use();
+    // The 2D and cube shadow samplers may not share a unit, as in the lit pass.
+    glUniform1i(glGetUniformLocation(program->id, "shadowMap"), 10);
+    glUniform1i(glGetUniformLocation(program->id, "pointShadowMap"), 11);
+    glEnable(GL_RASTERIZER_DISCARD);
+    int first = 0;
+    int later = 0;
+    {
+        UniformLookupCounter counter;
+        full.draw(*program);
+        first = counter.lookups;
+        counter.lookups = 0;
+        for (int frame = 0; frame < 3; ++frame) {
+            full.draw(*program);
+            plain.draw(*program);
+        }
+        later = counter.lookups;
+    }
+    glDisable(GL_RASTERIZER_DISCARD);
+    // Three flags, four samplers and the shininess, each asked for once.
+    EXPECT_EQ(first, 8);
+    EXPECT_EQ(later, 0);
+    for (const char* name : {"hasEmission", "hasNormalMap", "hasSpecularMap", "material.diffuseTexture",
+             "material.specularTexture", "material.normalTexture", "material.emissionTexture", "material.shininess"})
+        EXPECT_EQ(program->uniformLocationCache.count(name), 1u) << name;
+    // The cached locations are the program's own: the last draw's sampler reached it.
+    GLint diffuseUnit = -1;
+    glGetUniformiv(program->id, glGetUniformLocation(program->id, "material.diffuseTexture"), &diffuseUnit);
+    EXPECT_EQ(diffuseUnit, 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (const auto& texture : textures)
+        glDeleteTextures(1, &texture->id);
+}
 
 } // namespace

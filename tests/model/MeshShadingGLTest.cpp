@@ -135,6 +135,7 @@ TEST_P(HighlightTable, OnlyTheMeshsOwnSpecularMapGivesHighlights)
     for (const auto& [type, grey] : c.textures)
         textures.push_back(type == "normalTexture" ? solidTexture(128, 128, 255, type) : solidTexture(grey, grey, grey, type));
     Mesh mesh(screenSquare(), {0, 1, 2, 0, 2, 3}, textures);
+    mesh.setupMesh();
     const auto stray = solidTexture(c.stray, c.stray, c.stray, "specularTexture");
     EXPECT_NEAR(centreRed(mesh, stray), c.expectedRed, 3);
     for (const auto& texture : textures)
