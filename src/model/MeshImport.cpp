@@ -40,8 +40,8 @@ ImportedMesh processMesh(const aiMesh& mesh, const aiMaterial* material, Importe
     // One bone map per model: a bone that an earlier mesh named keeps its id and offset.
     for (unsigned b = 0; b < mesh.mNumBones; ++b) {
         const aiBone& bone = *mesh.mBones[b];
-        const auto [binding, added]
-            = model.boneBindings.try_emplace(toStdString(bone.mName), BoneBinding {model.boneCount, toGlm(bone.mOffsetMatrix)});
+        const BoneBinding next {model.boneCount, toGlm(bone.mOffsetMatrix)};
+        const auto [binding, added] = model.boneBindings.try_emplace(toStdString(bone.mName), next);
         if (added)
             ++model.boneCount;
         const int boneId = binding->second.id;
@@ -51,8 +51,9 @@ ImportedMesh processMesh(const aiMesh& mesh, const aiMaterial* material, Importe
                 continue;
             // The first empty slot; a fifth influence finds none and is dropped.
             Vertex& vertex = built.vertices[weight.mVertexId];
-            int* slot = std::find_if(vertex.boneIds, vertex.boneIds + MAX_BONE_INFLUENCE, [](int id) { return id < 0; });
-            if (slot != vertex.boneIds + MAX_BONE_INFLUENCE) {
+            int* const end = vertex.boneIds + MAX_BONE_INFLUENCE;
+            int* slot = std::find_if(vertex.boneIds, end, [](int id) { return id < 0; });
+            if (slot != end) {
                 *slot = boneId;
                 vertex.weights[slot - vertex.boneIds] = weight.mWeight;
             }
@@ -63,7 +64,8 @@ ImportedMesh processMesh(const aiMesh& mesh, const aiMaterial* material, Importe
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
         const aiFace& face = mesh.mFaces[f];
         for (unsigned corner = 2; corner < face.mNumIndices; ++corner)
-            built.indices.insert(built.indices.end(), {face.mIndices[0], face.mIndices[corner - 1], face.mIndices[corner]});
+            built.indices.insert(
+                built.indices.end(), {face.mIndices[0], face.mIndices[corner - 1], face.mIndices[corner]});
     }
 
     meshbuilder::computeTangents(built.vertices, built.indices);

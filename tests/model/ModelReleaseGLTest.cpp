@@ -75,7 +75,8 @@ long long meshBytes(const Model& model)
 {
     long long bytes = 0;
     for (const Mesh& mesh : model.meshes)
-        bytes += static_cast<long long>(mesh.vertices.capacity() * sizeof(Vertex) + mesh.indices.capacity() * sizeof(unsigned));
+        bytes += static_cast<long long>(
+            mesh.vertices.capacity() * sizeof(Vertex) + mesh.indices.capacity() * sizeof(unsigned));
     return bytes;
 }
 
