@@ -714,8 +714,9 @@ TEST_P(PassSetsItsState, WhateverThePassBeforeLeft)
     EXPECT_EQ(viewport[2], size);
     EXPECT_EQ(viewport[3], size);
     EXPECT_EQ(glIsEnabled(GL_CULL_FACE) == GL_TRUE, c.expected.cullFace != 0);
-    if (c.expected.cullFace != 0)
+    if (c.expected.cullFace != 0) {
         EXPECT_EQ(cullMode, c.expected.cullFace);
+    }
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_EQ(depthFunc, c.expected.depthFunc);
     EXPECT_EQ(depthWrites, c.expected.depthWrites);
