@@ -7,6 +7,10 @@
 #include "environment/Terrain.h"
 #include "gpu/HiddenGLWindow.h"
 #include "gpu/Shader.h"
+#include "render/ShadowMaps.h"
+#include "render/TerrainPass.h"
+#include "scene/Lights.h"
+#include "scene/TownTable.h"
 
 #include <GL/glew.h>
 
@@ -53,13 +57,14 @@ Target makeTarget(int width, int height)
     return target;
 }
 
-// An empty 4096 x 4096 directional shadow map, as the scene makes it, cleared to the far depth.
+// An empty directional shadow map of the scene's size, cleared to the far depth.
 GLuint makeShadowMap()
 {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, 4096, 4096, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, ShadowMaps::sunMapSize, ShadowMaps::sunMapSize, 0,
+        GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
@@ -77,12 +82,15 @@ GLuint makeShadowMap()
     return texture;
 }
 
+// The sun's light box as the lights make it (the sun is never straight up or down here).
 glm::mat4 sunLightSpace()
 {
-    const glm::vec3 n = glm::normalize(glm::vec3(-0.4f, -0.6f, -0.2f));
-    const glm::vec3 target(0.0f, -84.3137f, 25.0f);
-    const glm::mat4 view = transforms::lookAt(target - 30.0f * n, target, glm::vec3(0.0f, 1.0f, 0.0f));
-    return transforms::orthographic(-20.0f, 20.0f, -20.0f, 20.0f, 1.0f, 90.0f) * view;
+    const Lights::SunBox& box = Lights::sunBox;
+    const glm::vec3 n = glm::normalize(town::sunDirection);
+    const glm::mat4 view = transforms::lookAt(box.target - box.eyeDistance * n, box.target, glm::vec3(0.0f, 1.0f, 0.0f));
+    return transforms::orthographic(-box.halfExtent, box.halfExtent, -box.halfExtent, box.halfExtent, box.nearPlane,
+               box.farPlane)
+        * view;
 }
 
 } // namespace
@@ -104,19 +112,19 @@ int main(int argc, char** argv)
         Shader skyShader;
         buildTerrainProgram(terrainShader);
         buildSkyboxProgram(skyShader);
-        Terrain terrain(terrainShader, "assets/hm2.png");
+        Terrain terrain(terrainShader, town::heightmapPath);
         Skybox sky;
-        sky.setup("assets/textures/sky");
+        sky.setup(town::skyDirectory);
         const GLuint shadowMap = makeShadowMap();
         const Target target = makeTarget(width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
         glViewport(0, 0, width, height);
         glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glEnable(GL_CULL_FACE);
 
-        // The camera's start: 10 above the ground at (15, -2), yaw 90, pitch -15, fov 1.0471973.
-        const glm::vec3 eye(15.0f, terrain.getHeight(15.0f, -2.0f) + 10.0f, -2.0f);
+        // The camera's start as the town places it, looking with yaw 90, pitch -15, fov 1.0471973.
+        const town::CameraStart& cameraStart = town::cameraStart;
+        const glm::vec3 eye(cameraStart.x, terrain.getHeight(cameraStart.x, cameraStart.z) + cameraStart.aboveGround,
+            cameraStart.z);
         const float yaw = transforms::toRadians(90.0f);
         const float pitch = transforms::toRadians(-15.0f);
         const glm::vec3 front = glm::normalize(
@@ -125,8 +133,8 @@ int main(int argc, char** argv)
         const glm::mat4 view = transforms::lookAt(eye, eye + front, glm::normalize(glm::cross(right, front)));
         const glm::mat4 projection = transforms::perspective(1.0471973f,
             static_cast<float>(width) / static_cast<float>(height), 0.1f, 1000.0f);
-        const TessellationSettings settings {
-            glm::vec3(eye.x, eye.y - terrain.getHeight(eye.x, eye.z), eye.z), 3.0f, 210.0f, 0.0f, 60.0f};
+        const TessellationSettings settings
+            = TerrainPass::tessellation(glm::vec3(eye.x, eye.y - terrain.getHeight(eye.x, eye.z), eye.z));
         const glm::mat4 lightSpace = sunLightSpace();
 
         GLuint primitives = 0;
@@ -135,6 +143,10 @@ int main(int argc, char** argv)
         std::vector<double> cpuTimes;
         GLuint generated = 0;
         for (int frame = 0; frame < frames + 1; ++frame) {
+            // The terrain pass's state: GL_LESS with depth writes, no culling.
+            glDepthFunc(GL_LESS);
+            glDepthMask(GL_TRUE);
+            glDisable(GL_CULL_FACE);
             glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             glFinish();
@@ -151,6 +163,10 @@ int main(int argc, char** argv)
                 times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
                 cpuTimes.push_back(cpuEnd - cpuStart);
             }
+            // The sky pass's state: at the far plane behind everything, back faces culled.
+            glEnable(GL_CULL_FACE);
+            glDepthFunc(GL_LEQUAL);
+            glDepthMask(GL_FALSE);
             sky.draw(skyShader, view, projection);
         }
         std::sort(times.begin(), times.end());

@@ -76,8 +76,6 @@ void Skybox::setup(std::vector<SkyFace> faces)
 
 void Skybox::draw(Shader& shader, const glm::mat4& view, const glm::mat4& projection)
 {
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
     shader.use();
     shader.setMat4("view", sky::rotationOnly(view));
     shader.setMat4("projection", projection);
@@ -87,6 +85,4 @@ void Skybox::draw(Shader& shader, const glm::mat4& view, const glm::mat4& projec
     glBindTexture(GL_TEXTURE_CUBE_MAP, cubemapTexture);
     glDrawArrays(GL_TRIANGLES, 0, 36);
     glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
 }

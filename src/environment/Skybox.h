@@ -34,6 +34,8 @@ public:
     void setup(std::vector<SkyFace> faces);
     // The largest cube face the current context takes.
     static int maxFaceSize();
+    // Draws with whatever depth state is set: the sky pass's draws it at the far plane behind
+    // everything (GL_LEQUAL, no depth writes).
     void draw(Shader& shader, const glm::mat4& view, const glm::mat4& projection);
 
     unsigned vao = 0;

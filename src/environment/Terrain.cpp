@@ -141,7 +141,5 @@ void renderTerrainPass(Terrain* terrain, Shader& shader, const glm::mat4& model,
     shader.setFloat("maxDistance", settings.maxDistance);
     shader.setFloat("minTessLevel", settings.minTessLevel);
     shader.setFloat("maxTessLevel", settings.maxTessLevel);
-    glDisable(GL_CULL_FACE);
     terrain->draw(shader, shadowMap, lightSpaceMatrix);
-    glEnable(GL_CULL_FACE);
 }

@@ -59,8 +59,9 @@ public:
     unsigned patchesPerBatch = 1;
 };
 
-// The terrain pass of a frame: camera matrices and tessellation settings, then the draw with
-// face culling off. Does nothing without a terrain.
+// The terrain's draw of a frame: camera matrices and tessellation settings, then the patches,
+// with whatever GL state is set (the terrain pass's turns face culling off). Does nothing
+// without a terrain.
 void renderTerrainPass(Terrain* terrain, Shader& shader, const glm::mat4& model, const glm::mat4& view,
     const glm::mat4& projection, unsigned shadowMap, const glm::mat4& lightSpaceMatrix,
     const TessellationSettings& settings);

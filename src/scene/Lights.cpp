@@ -8,14 +8,6 @@
 
 namespace {
 
-// The directional light's box is centred on this fixed point of the town; its y is not
-// taken from the ground.
-const glm::vec3 shadowTarget(0.0f, -84.3137f, 25.0f);
-constexpr float shadowEyeDistance = 30.0f;
-constexpr float shadowHalfExtent = 20.0f;
-constexpr float shadowNear = 1.0f;
-constexpr float shadowFar = 90.0f;
-
 constexpr float cubeHalfAngle = 0.785398185f;
 constexpr float cubeNear = 1.0f;
 
@@ -77,13 +69,14 @@ glm::mat4 Lights::directionalLightSpaceMatrix() const
     if (!(length > 0.0f)) // no direction, no light volume
         return glm::mat4(1.0f);
     const glm::vec3 n = d / length;
-    const glm::vec3 eye = shadowTarget - shadowEyeDistance * n;
+    const SunBox& box = sunBox;
+    const glm::vec3 eye = box.target - box.eyeDistance * n;
     // Straight up or down has no horizon to roll against; z then serves as the up vector.
     const bool vertical = std::fabs(n.x) < 1e-6f && std::fabs(n.z) < 1e-6f;
     const glm::vec3 up = vertical ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
-    const glm::mat4 view = transforms::lookAt(eye, shadowTarget, up);
+    const glm::mat4 view = transforms::lookAt(eye, box.target, up);
     const glm::mat4 projection = transforms::orthographic(
-        -shadowHalfExtent, shadowHalfExtent, -shadowHalfExtent, shadowHalfExtent, shadowNear, shadowFar);
+        -box.halfExtent, box.halfExtent, -box.halfExtent, box.halfExtent, box.nearPlane, box.farPlane);
     return projection * view;
 }
 

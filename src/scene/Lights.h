@@ -31,6 +31,17 @@ struct PointLight {
 // The scene's lights. Every operation reads only the first light of each kind.
 class Lights {
 public:
+    // The sun's shadow box: centred on a fixed point of the town (its y not taken from the
+    // ground), seen from eyeDistance back along the light, halfExtent to each side.
+    struct SunBox {
+        glm::vec3 target;
+        float eyeDistance;
+        float halfExtent;
+        float nearPlane;
+        float farPlane;
+    };
+    static inline const SunBox sunBox {glm::vec3(0.0f, -84.3137f, 25.0f), 30.0f, 20.0f, 1.0f, 90.0f};
+
     void addDirectionalLight(const DirectionalLight& light);
     void addPointLight(const PointLight& light);
     void applyTo(Shader& shader) const;

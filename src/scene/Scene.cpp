@@ -6,9 +6,10 @@
 #include "environment/Skybox.h"
 #include "environment/Terrain.h"
 #include "model/Model.h"
-#include "scene/Renderer.h"
-#include "scene/ShadowCasters.h"
-#include "scene/ShadowMaps.h"
+#include "render/ShadowMaps.h"
+#include "scene/ObjectEditing.h"
+#include "scene/ObjectPicking.h"
+#include "scene/ObjectTransform.h"
 #include "scene/TownLoad.h"
 #include "scene/TownTable.h"
 
@@ -16,110 +17,45 @@
 #include "common/WorkerPool.h"
 #include "gpu/Texture.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
-namespace {
-
-// The lamp of the street light in the street light model's own coordinates.
-const glm::vec4 streetLampPoint(0.0f, 2.6f, 0.7f, 1.0f);
-
-const char* const heightmapPath = "assets/hm2.png";
-const char* const skyDirectory = "assets/textures/sky";
-
-constexpr float cameraStartX = 15.0f;
-constexpr float cameraStartZ = -2.0f;
-constexpr float cameraStartAboveGround = 10.0f;
-constexpr float cameraHeightOffset = 2.0f;
-
-// Where each model and clip of the town table lives in the scene.
-Model* Scene::*modelMember(town::ModelSlot slot)
-{
-    switch (slot) {
-    case town::ModelSlot::Backpack:
-        return &Scene::backpackModel;
-    case town::ModelSlot::House:
-        return &Scene::houseModel;
-    case town::ModelSlot::Tower:
-        return &Scene::towerModel;
-    case town::ModelSlot::Guard:
-        return &Scene::guardModel;
-    case town::ModelSlot::Girl:
-        return &Scene::girlModel;
-    case town::ModelSlot::Pavement:
-        return &Scene::pavementModel;
-    case town::ModelSlot::StreetLight:
-        return &Scene::streetLightModel;
-    case town::ModelSlot::SmallBuilding:
-        return &Scene::smallBuildingModel;
-    case town::ModelSlot::Sign:
-        return &Scene::signModel;
-    case town::ModelSlot::Well:
-        return &Scene::wellModel;
-    case town::ModelSlot::Water:
-        break;
-    }
-    return &Scene::waterModel;
-}
-
-struct ClipMembers {
-    Animation* Scene::*animation;
-    Animator* Scene::*animator;
-};
-
-ClipMembers clipMembers(town::ClipSlot slot)
-{
-    if (slot == town::ClipSlot::Walk)
-        return {&Scene::walkAnimation, &Scene::walkAnimator};
-    return {&Scene::idleAnimation, &Scene::idleAnimator};
-}
-
-} // namespace
+using town::ModelSlot;
 
 Scene::Scene(Camera* sceneCamera)
     : camera(sceneCamera)
-    , renderer(new Renderer)
-    , lights(new Lights)
-    , shadowCasters(new ShadowCasters)
+    , renderer(&frames.renderer)
+    , lights(&town.lights)
+    , objects(town.objects)
+    , lightSourceShader(frames.lightSourceProgram)
+    , lightingShader(frames.lit.program)
+    , depthShader(frames.directionalShadow.program)
+    , pointDepthShader(frames.pointShadow.program)
+    , skyboxShader(frames.sky.program)
+    , terrainShader(frames.terrain.program)
+    , lightSpaceMatrix(town.lightSpaceMatrix)
+    , shadowTransforms(town.shadowTransforms)
+    , shadowCasters(&frames.casters)
+    , terrain(town.terrain)
+    , backpackModel(town.model(ModelSlot::Backpack))
+    , smallBuildingModel(town.model(ModelSlot::SmallBuilding))
+    , houseModel(town.model(ModelSlot::House))
+    , towerModel(town.model(ModelSlot::Tower))
+    , guardModel(town.model(ModelSlot::Guard))
+    , girlModel(town.model(ModelSlot::Girl))
+    , pavementModel(town.model(ModelSlot::Pavement))
+    , streetLightModel(town.model(ModelSlot::StreetLight))
+    , signModel(town.model(ModelSlot::Sign))
+    , wellModel(town.model(ModelSlot::Well))
+    , waterModel(town.model(ModelSlot::Water))
+    , skybox(town.skybox)
+    , idleAnimation(town.idleAnimation)
+    , idleAnimator(town.idleAnimator)
+    , walkAnimation(town.walkAnimation)
+    , walkAnimator(town.walkAnimator)
+    , dirLight(town.dirLight)
+    , pointLight(town.pointLight)
 {
-    dirLight.color = glm::vec3(1.0f, 0.9f, 0.7f);
-    dirLight.ambient = glm::vec3(0.2f, 0.2f, 0.2f);
-    dirLight.diffuse = glm::vec3(0.9f, 0.6f, 0.4f);
-    dirLight.specular = glm::vec3(0.9f, 0.9f, 0.8f);
-    dirLight.direction = glm::vec3(-0.4f, -0.6f, -0.2f);
-
-    pointLight.color = glm::vec3(1.0f, 1.0f, 1.0f);
-    pointLight.ambient = glm::vec3(0.2f, 0.2f, 0.2f);
-    pointLight.diffuse = glm::vec3(0.5f, 0.5f, 0.5f);
-    pointLight.specular = glm::vec3(1.0f, 1.0f, 1.0f);
-    pointLight.attenuation = glm::vec3(1.0f, 0.09f, 0.032f);
 }
 
-Scene::~Scene()
-{
-    delete renderer;
-    delete lights;
-    delete terrain;
-    delete backpackModel;
-    delete smallBuildingModel;
-    delete houseModel;
-    delete towerModel;
-    delete guardModel;
-    delete girlModel;
-    delete pavementModel;
-    delete streetLightModel;
-    delete signModel;
-    delete wellModel;
-    delete waterModel;
-    delete skybox;
-    delete idleAnimator;
-    delete walkAnimator;
-    delete idleAnimation;
-    delete walkAnimation;
-    delete shadowMaps;
-    delete shadowCasters;
-}
+Scene::~Scene() = default;
 
 void Scene::setup() { setup(nullptr); }
 
@@ -129,81 +65,112 @@ void Scene::setup(StartupProfile* profile)
         if (profile)
             profile->mark(stage);
     };
-    if (terrain) // already set up: loading again would leak and duplicate every object
+    if (terrain) // already set up: loading again would duplicate every object
         return;
-#ifdef __GLIBC__
-    // Decoding allocates large short-lived buffers (file bytes, inflated rows) on the workers;
-    // glibc would keep them in per-thread arenas once freed, so buffers of a megabyte and
-    // more are mapped and given back at once instead.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-#endif
     // Files are read, imported and decoded on the workers from here on, while this thread
     // builds the programs and then uploads each result where a one-by-one load would.
     WorkerPool pool;
-    TownLoad load(pool, heightmapPath, Texture::maxSize(), skyDirectory, Skybox::maxFaceSize());
+    TownLoad load(pool, town::heightmapPath, Texture::maxSize(), town::skyDirectory, Skybox::maxFaceSize());
 
-    buildLightSourceProgram(lightSourceShader);
-    buildLightingProgram(lightingShader);
-    buildDepthProgram(depthShader);
-    buildPointDepthProgram(pointDepthShader);
-    buildTerrainProgram(terrainShader);
-    buildSkyboxProgram(skyboxShader);
+    frames.buildPrograms();
     mark("programs");
 
-    terrain = new Terrain(terrainShader, load.takeTerrain());
-
-    if (camera) {
-        camera->terrain = terrain;
-        camera->heightOffset = cameraHeightOffset;
-        camera->position = glm::vec3(cameraStartX,
-            terrain->getHeight(cameraStartX, cameraStartZ) + cameraStartAboveGround, cameraStartZ);
-    }
+    town.loadTerrain(load, terrainShader);
+    if (camera)
+        town.placeCamera(*camera);
     mark("terrain_and_sky");
 
-    for (std::size_t i = 0; i < std::size(town::modelFiles); ++i)
-        this->*modelMember(town::modelFiles[i].model) = new Model(load.takeModel(i));
-
-    for (std::size_t i = 0; i < std::size(town::textureOverrides); ++i) {
-        TownLoad::OverrideSources sources = load.takeOverride(i);
-        (this->*modelMember(town::textureOverrides[i].model))
-            ->setCustomTextures(std::move(sources.diffuse), std::move(sources.specular), std::move(sources.normal));
-    }
+    town.loadModels(load);
     mark("models");
-
-    for (std::size_t i = 0; i < std::size(town::clipFiles); ++i) {
-        const town::ClipFile& file = town::clipFiles[i];
-        Model* model = this->*modelMember(file.model);
-        const ClipMembers members = clipMembers(file.clip);
-        this->*members.animation = new Animation(load.takeClip(i), model->boneBindings, model->boneCount);
-        this->*members.animator = new Animator(this->*members.animation);
-    }
+    town.loadClips(load);
     mark("clips");
 
-    for (const town::Placement& placement : town::placements) {
-        Animator* animator = placement.clip == town::ClipSlot::None ? nullptr : this->*clipMembers(placement.clip).animator;
-        addObject(this->*modelMember(placement.model), placement.position, glm::vec3(placement.scale),
-            placement.rotation, placement.selectable, animator, animator != nullptr);
-        objects.back().name = placement.name;
-    }
-
-    // The lamp stays where the street light was placed; later edits do not carry it along.
-    pointLight.position = glm::vec3(objects[town::streetLightIndex].modelMatrix * streetLampPoint);
-
-    lights->addDirectionalLight(dirLight);
-    lights->addPointLight(pointLight);
-    lights->applyTo(lightingShader);
-
-    lightSpaceMatrix = lights->directionalLightSpaceMatrix();
-    shadowTransforms = lights->pointShadowMatrices();
-
-    shadowMaps = new ShadowMaps;
-    shadowMaps->init();
-
+    town.placeObjects();
+    town.lightUp(lightingShader);
+    makeShadowMaps();
     mark("objects_lights_shadows");
 
-    skybox = new Skybox;
-    skybox->setup(load.takeSky());
+    town.loadSky(load);
     mark("terrain_and_sky");
     if (profile)
         profile->add("waiting_for_workers", load.secondsWaited());
+}
+
+void Scene::makeShadowMaps() { shadowMaps = frames.makeShadowMaps(); }
+
+void Scene::renderFrame(int width, int height, float deltaTime)
+{
+    renderFrame(width, height, deltaTime, RenderSwitches {}, nullptr);
+}
+
+void Scene::renderFrame(int width, int height, float deltaTime, PassProfiler* profiler)
+{
+    renderFrame(width, height, deltaTime, currentRenderSwitches(), profiler);
+}
+
+void Scene::renderFrame(
+    int width, int height, float deltaTime, const RenderSwitches& switches, PassProfiler* profiler)
+{
+    if (!camera || !shadowMaps) // nothing to draw before set-up
+        return;
+    update(deltaTime);
+    frames.render(frameScene(), width, height, switches, profiler);
+}
+
+void Scene::update(float deltaTime)
+{
+    for (const SceneObject& object : objects)
+        if (object.animated && object.animator)
+            object.animator->update(deltaTime);
+}
+
+FrameScene Scene::frameScene()
+{
+    FrameScene scene;
+    scene.camera = camera;
+    scene.objects = &town.objects;
+    scene.terrain = town.terrain.get();
+    scene.skybox = town.skybox.get();
+    scene.lightSpaceMatrix = town.lightSpaceMatrix;
+    scene.shadowTransforms = &town.shadowTransforms;
+    scene.lampPosition = town.pointLight.position;
+    return scene;
+}
+
+FrameContext Scene::beginFrame(int width, int height, const RenderSwitches& switches)
+{
+    return frames.beginFrame(frameScene(), width, height, switches);
+}
+
+void Scene::invalidateShadowMaps() { frames.invalidateShadowMaps(); }
+
+void Scene::addObject(Model* model, const glm::vec3& position, const glm::vec3& scale, const glm::vec3& rotation,
+    bool selectable, Animator* animator, bool animated)
+{
+    town.addObject(model, position, scale, rotation, selectable, animator, animated);
+}
+
+void Scene::editSelected(float amount, const glm::vec3& axis, int mode)
+{
+    if (objects.empty())
+        return;
+    selectedIndex = camera ? pickObject(objects, camera->position, camera->front) : -1;
+    if (selectedIndex < 0)
+        return;
+    editObject(objects[static_cast<size_t>(selectedIndex)], amount, axis, mode);
+}
+
+glm::vec3 Scene::selectedPosition() const
+{
+    if (selectedIndex < 0 || static_cast<size_t>(selectedIndex) >= objects.size())
+        return glm::vec3(0.0f);
+    const glm::vec3 c = matrixOrigin(objects[static_cast<size_t>(selectedIndex)].modelMatrix);
+    return glm::vec3(c.x, c.y - town.groundHeight(c.x, c.z), c.z);
+}
+
+glm::vec3 Scene::selectedRotation() const
+{
+    if (selectedIndex < 0 || static_cast<size_t>(selectedIndex) >= objects.size())
+        return glm::vec3(0.0f);
+    return objects[static_cast<size_t>(selectedIndex)].rotation;
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "common/RenderSwitches.h"
 #include "gpu/Shader.h"
-#include "scene/FrameContext.h"
+#include "render/FrameContext.h"
+#include "render/FrameRenderer.h"
 #include "scene/Lights.h"
 #include "scene/SceneObject.h"
+#include "scene/Town.h"
 
 #include <glm/glm.hpp>
 
+#include <memory>
 #include <vector>
 
 class Camera;
@@ -21,8 +25,9 @@ class Skybox;
 class Animation;
 class Animator;
 
-// Owns everything that is drawn: programs, terrain, sky, models, clips and animators,
-// lights, shadow maps and the placed objects.
+// The viewer's scene: the town (what is shown) and the frame renderer (how it is drawn), put
+// together at set-up and driven one frame at a time; plus picking and editing of the objects.
+// The named members below are views into those two parts, which own what they point to.
 class Scene {
 public:
     explicit Scene(Camera* camera);
@@ -33,23 +38,24 @@ public:
     void setup();
     // The same, marking each stage of loading in the profile (for the start-up figures).
     void setup(StartupProfile* profile);
-    // update, beginFrame and the five passes; nothing before set-up.
+    // update and the five passes with the render switches at their defaults; nothing before set-up.
     void renderFrame(int width, int height, float deltaTime);
-    // The same frame with each pass timed by the profiler (for the frame statistics).
+    // The same frame drawn as the switches say, each pass timed by the profiler when one is given.
+    void renderFrame(int width, int height, float deltaTime, const RenderSwitches& switches,
+        PassProfiler* profiler = nullptr);
+    // Kept for the front ends until they hand the switches over: draws with the process-wide
+    // switches of common/RenderSwitches.
     void renderFrame(int width, int height, float deltaTime, PassProfiler* profiler);
 
     // Advances the animators by deltaTime in list order: the one change of pose in a frame, made
     // before any pass so that all three object passes show the same pose.
     void update(float deltaTime);
+    // What a frame draws, lent from the town.
+    FrameScene frameScene();
     // Gathers the frame's context and works out what the shadow maps redraw this frame.
-    FrameContext beginFrame(int width, int height);
-    // The passes of one frame, in the order renderFrame runs them. Each sets the GL state it
-    // draws with and hands the window's back (PassState.h).
-    void renderDirectionalShadowPass(const FrameContext& frame);
-    void renderPointShadowPass(const FrameContext& frame);
-    void renderLitPass(const FrameContext& frame);
-    void renderTerrain(const FrameContext& frame);
-    void renderSky(const FrameContext& frame);
+    FrameContext beginFrame(int width, int height, const RenderSwitches& switches = RenderSwitches {});
+    // Makes the shadow maps (set-up does this) and points shadowMaps at them.
+    void makeShadowMaps();
     // Something other than the shadow passes wrote into the shadow maps: the next frame redraws
     // them whole instead of only what moved.
     void invalidateShadowMaps();
@@ -61,38 +67,44 @@ public:
     glm::vec3 selectedPosition() const;
     glm::vec3 selectedRotation() const;
 
+    // The two parts; declared first so that the views below can refer into them.
+    Town town;
+    FrameRenderer frames;
+
     Camera* camera;
-    Renderer* renderer;
-    Lights* lights;
-    std::vector<SceneObject> objects;
+    Renderer* renderer;                 // frames.renderer
+    Lights* lights;                     // town.lights
+    std::vector<SceneObject>& objects;  // town.objects
     int selectedIndex = -1;
-    Shader lightSourceShader;
-    Shader lightingShader;
-    Shader depthShader;
-    Shader pointDepthShader;
-    Shader skyboxShader;
-    Shader terrainShader;
-    glm::mat4 lightSpaceMatrix {1.0f};
-    std::vector<glm::mat4> shadowTransforms;
-    ShadowMaps* shadowMaps = nullptr;
-    ShadowCasters* shadowCasters = nullptr;
-    Terrain* terrain = nullptr;
-    Model* backpackModel = nullptr;
-    Model* smallBuildingModel = nullptr;
-    Model* houseModel = nullptr;
-    Model* towerModel = nullptr;
-    Model* guardModel = nullptr;
-    Model* girlModel = nullptr;
-    Model* pavementModel = nullptr;
-    Model* streetLightModel = nullptr;
-    Model* signModel = nullptr;
-    Model* wellModel = nullptr;
-    Model* waterModel = nullptr;
-    Skybox* skybox = nullptr;
-    Animation* idleAnimation = nullptr;
-    Animator* idleAnimator = nullptr;
-    Animation* walkAnimation = nullptr;
-    Animator* walkAnimator = nullptr;
-    DirectionalLight dirLight;
-    PointLight pointLight;
+    // The programs of the passes that draw with them.
+    Shader& lightSourceShader;
+    Shader& lightingShader;
+    Shader& depthShader;
+    Shader& pointDepthShader;
+    Shader& skyboxShader;
+    Shader& terrainShader;
+    glm::mat4& lightSpaceMatrix;              // town.lightSpaceMatrix
+    std::vector<glm::mat4>& shadowTransforms; // town.shadowTransforms
+    ShadowMaps* shadowMaps = nullptr;         // the renderer's, once made
+    ShadowCasters* shadowCasters;             // frames.casters
+    // The town's owners of its ground, models, sky and clips.
+    std::unique_ptr<Terrain>& terrain;
+    std::unique_ptr<Model>& backpackModel;
+    std::unique_ptr<Model>& smallBuildingModel;
+    std::unique_ptr<Model>& houseModel;
+    std::unique_ptr<Model>& towerModel;
+    std::unique_ptr<Model>& guardModel;
+    std::unique_ptr<Model>& girlModel;
+    std::unique_ptr<Model>& pavementModel;
+    std::unique_ptr<Model>& streetLightModel;
+    std::unique_ptr<Model>& signModel;
+    std::unique_ptr<Model>& wellModel;
+    std::unique_ptr<Model>& waterModel;
+    std::unique_ptr<Skybox>& skybox;
+    std::unique_ptr<Animation>& idleAnimation;
+    std::unique_ptr<Animator>& idleAnimator;
+    std::unique_ptr<Animation>& walkAnimation;
+    std::unique_ptr<Animator>& walkAnimator;
+    DirectionalLight& dirLight; // town.dirLight
+    PointLight& pointLight;     // town.pointLight
 };

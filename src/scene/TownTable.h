@@ -25,6 +25,8 @@ enum class ModelSlot {
     Water,
 };
 
+inline constexpr std::size_t modelSlotCount = 11;
+
 // The scene's clips, each with its animator.
 enum class ClipSlot {
     None,
@@ -112,6 +114,27 @@ inline const Placement placements[] = {
 };
 
 inline constexpr std::size_t streetLightIndex = 9;
+
+// The lamp of the street light in the street light model's own coordinates.
+inline const glm::vec4 streetLampPoint(0.0f, 2.6f, 0.7f, 1.0f);
+
+// Where the camera starts: above (x, z) by aboveGround, then walking heightOffset above the ground.
+struct CameraStart {
+    float x;
+    float z;
+    float aboveGround;
+    float heightOffset;
+};
+inline constexpr CameraStart cameraStart {15.0f, -2.0f, 10.0f, 2.0f};
+
+// The way the sun's light travels (need not be unit length).
+inline const glm::vec3 sunDirection(-0.4f, -0.6f, -0.2f);
+
+inline constexpr const char* heightmapPath = "assets/hm2.png";
+inline constexpr const char* skyDirectory = "assets/textures/sky";
+// What a mesh whose material names no diffuse texture is drawn with (the model import reads
+// its own copy of this path; a test holds the two together).
+inline constexpr const char* defaultTexturePath = "assets/models/Medieval tower/Medieval tower_mid_Col.jpg";
 
 // The file a placement's model is loaded from.
 inline const ModelFile& modelFileOf(ModelSlot model)

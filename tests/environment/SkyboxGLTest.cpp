@@ -181,7 +181,8 @@ TEST_F(SkyboxGLTest, TheCubeHas36PositionsOnAttributeZero)
 
 class DepthStateTable : public SkyboxGLTest, public ::testing::WithParamInterface<std::pair<GLenum, GLboolean>> {};
 
-TEST_P(DepthStateTable, TheDrawRestoresLessAndDepthWrites)
+// The sky pass owns the depth state; the draw itself leaves whatever it was given.
+TEST_P(DepthStateTable, TheDrawLeavesTheDepthStateAsItFoundIt)
 {
     writeFaces();
     Shader shader;
@@ -195,8 +196,8 @@ TEST_P(DepthStateTable, TheDrawRestoresLessAndDepthWrites)
     GLboolean mask = GL_FALSE;
     glGetIntegerv(GL_DEPTH_FUNC, &func);
     glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
-    EXPECT_EQ(func, GL_LESS);
-    EXPECT_EQ(mask, GL_TRUE);
+    EXPECT_EQ(static_cast<GLenum>(func), GetParam().first);
+    EXPECT_EQ(mask, GetParam().second);
     GLint value = -1;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &value);
     EXPECT_EQ(value, 0);

@@ -74,9 +74,11 @@ protected:
     {
         glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
         glViewport(0, 0, size, size);
+        // The state the terrain pass and then the sky pass set for their draws.
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
-        glEnable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_CULL_FACE);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const glm::mat4 view = transforms::lookAt(eye, eye + direction, glm::vec3(0.0f, 1.0f, 0.0f));
@@ -84,7 +86,12 @@ protected:
         const TessellationSettings settings {
             glm::vec3(eye.x, eye.y - terrain.getHeight(eye.x, eye.z), eye.z), fadeStart, fadeStart + 207.0f, minTessLevel, maxTessLevel};
         renderTerrainPass(&terrain, terrainShader, glm::mat4(1.0f), view, projection, shadowMap, glm::mat4(1.0f), settings);
+        glEnable(GL_CULL_FACE);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
         sky.draw(skyShader, view, projection);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
         std::vector<unsigned char> flipped(size * size * 4);
         glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
         pixels.assign(flipped.size(), 0);

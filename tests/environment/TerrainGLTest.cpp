@@ -201,7 +201,7 @@ TEST_F(TerrainGLTest, AMissingHeightmapGivesAFlatGroundAtMinus100AndDrawsNothing
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
 }
 
-TEST_F(TerrainGLTest, ThePassSetsItsUniformsBindsTheShadowMapAndRestoresCulling)
+TEST_F(TerrainGLTest, TheDrawSetsItsUniformsBindsTheShadowMapAndLeavesCullingAsSet)
 {
     const std::string path = dir.file("map.png");
     ASSERT_TRUE(fixtures::writeSolidPng(path, 32, 32, 1, {90}));

@@ -108,7 +108,7 @@ TEST_F(LightUpload, WithNoLightsTheProgramIsMadeCurrentAndNothingIsSet)
         EXPECT_EQ(read(name), glm::vec3(-7.0f)) << name;
 }
 
-TEST_F(LightUpload, FirstLightOfEachKindArrivesInTheSpecifiedOrder)
+TEST_F(LightUpload, FirstLightOfEachKindArrivesSunFirstThenLamp)
 {
     Lights lights;
     lights.addDirectionalLight(sun());

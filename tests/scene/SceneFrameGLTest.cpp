@@ -5,13 +5,12 @@
 #include "animation/Animation.h"
 #include "animation/Animator.h"
 #include "camera/Camera.h"
-#include "common/RenderSwitches.h"
 #include "environment/Skybox.h"
 #include "environment/Terrain.h"
 #include "model/Model.h"
 #include "scene/ObjectEditing.h"
-#include "scene/ShadowCasters.h"
-#include "scene/ShadowMaps.h"
+#include "render/ShadowCasters.h"
+#include "render/ShadowMaps.h"
 #include "support/GLTestEnvironment.h"
 
 #include <GL/glew.h>
@@ -48,8 +47,8 @@ protected:
         buildPointDepthProgram(scene.pointDepthShader);
         buildTerrainProgram(scene.terrainShader);
         buildSkyboxProgram(scene.skyboxShader);
-        scene.pavementModel = new Model(scenefixtures::writePlane(dir), false);
-        scene.houseModel = new Model(scenefixtures::writeBox(dir), false);
+        scene.pavementModel = std::make_unique<Model>(scenefixtures::writePlane(dir), false);
+        scene.houseModel = std::make_unique<Model>(scenefixtures::writeBox(dir), false);
         loadLog = testing::internal::GetCapturedStdout();
         ASSERT_EQ(scene.pavementModel->meshes.size(), 1u) << loadLog;
         ASSERT_EQ(scene.houseModel->meshes.size(), 1u) << loadLog;
@@ -57,14 +56,10 @@ protected:
         glEnable(GL_DEPTH_TEST); // as the input controller leaves it at start-up
         camera.position = glm::vec3(0.0f, townGroundHeight + 14.0f, 9.0f);
         look(90.0f, -41.0f);
-        pointLightOn = true;
-        normalMappingOn = true;
     }
 
     void TearDown() override
     {
-        pointLightOn = true;
-        normalMappingOn = true;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
@@ -86,9 +81,9 @@ protected:
 
     void placeGroundAndBox()
     {
-        scene.addObject(scene.pavementModel, glm::vec3(0.0f, townGroundHeight, 25.0f), glm::vec3(40.0f, 1.0f, 40.0f),
+        scene.addObject(scene.pavementModel.get(), glm::vec3(0.0f, townGroundHeight, 25.0f), glm::vec3(40.0f, 1.0f, 40.0f),
             glm::vec3(0.0f), false, nullptr, false);
-        scene.addObject(scene.houseModel, boxBase, glm::vec3(2.0f, 4.0f, 2.0f), glm::vec3(0.0f), true, nullptr, false);
+        scene.addObject(scene.houseModel.get(), boxBase, glm::vec3(2.0f, 4.0f, 2.0f), glm::vec3(0.0f), true, nullptr, false);
     }
 
     // The light steps of set-up: lamp, lights into the lighting program, light matrices, maps.
@@ -100,31 +95,27 @@ protected:
         scene.lights->applyTo(scene.lightingShader);
         scene.lightSpaceMatrix = scene.lights->directionalLightSpaceMatrix();
         scene.shadowTransforms = scene.lights->pointShadowMatrices();
-        scene.shadowMaps = new ShadowMaps;
-        scene.shadowMaps->init();
+        scene.makeShadowMaps();
     }
 
-    void renderFrame()
-    {
-        glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        scene.renderFrame(viewSize, viewSize, frameTime);
-    }
+    void renderFrame() { scene.renderFrame(viewSize, viewSize, frameTime, switches); }
+
+    void runPass(Pass pass, const FrameContext& frame) { scene.frames.runPass(pass, frame, scene.frameScene()); }
 
     // A frame like renderFrame's, with one or both shadow maps emptied after their passes.
     void renderFrameWithEmptyMap(bool emptySunMap, bool emptyLampMap)
     {
         scene.update(frameTime);
-        const FrameContext frame = scene.beginFrame(viewSize, viewSize);
-        scene.renderDirectionalShadowPass(frame);
-        scene.renderPointShadowPass(frame);
+        const FrameContext frame = scene.beginFrame(viewSize, viewSize, switches);
+        runPass(Pass::DirectionalShadow, frame);
+        runPass(Pass::PointShadow, frame);
         const float farDepth = 1.0f;
         if (emptySunMap)
             glClearTexImage(scene.shadowMaps->depthMap, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &farDepth);
         if (emptyLampMap)
             glClearTexImage(scene.shadowMaps->depthCubeMap, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &farDepth);
         scene.invalidateShadowMaps();
-        scene.renderLitPass(frame);
+        runPass(Pass::Lit, frame);
     }
 
     // Mean colour of the 3 x 3 pixels around the window position of a world point.
@@ -149,6 +140,8 @@ protected:
     std::string loadLog;
     Camera camera {1.0471973f, 1.0f, 0.1f, 1000.0f};
     Scene scene {&camera};
+    // What the frames are drawn with; a test changes what it needs.
+    RenderSwitches switches;
 };
 
 const glm::vec3 SceneFrame::boxBase(0.0f, townGroundHeight, 25.0f);
@@ -157,8 +150,8 @@ const glm::vec3 SceneFrame::lampPosition(3.5f, townGroundHeight + 2.0f, 25.0f);
 TEST_F(SceneFrame, EveryPassRunsFrameAfterFrameWithoutAGLError)
 {
     testing::internal::CaptureStdout();
-    scene.terrain = new Terrain(scene.terrainShader, scenefixtures::writeFlatHeightmap(dir, 64, 38));
-    scene.skybox = new Skybox;
+    scene.terrain = std::make_unique<Terrain>(scene.terrainShader, scenefixtures::writeFlatHeightmap(dir, 64, 38));
+    scene.skybox = std::make_unique<Skybox>();
     scene.skybox->setup(scenefixtures::writeSky(dir));
     testing::internal::GetCapturedStdout();
     placeGroundAndBox();
@@ -168,16 +161,6 @@ TEST_F(SceneFrame, EveryPassRunsFrameAfterFrameWithoutAGLError)
         renderFrame();
     EXPECT_EQ(gltest::errorCount(), errorsBefore) << gltest::lastError();
 
-    // The sky pass ends the frame: culling on for back faces, depth test GL_LESS with writes on.
-    GLint depthFunc = 0, cullMode = 0;
-    GLboolean depthWrites = GL_FALSE;
-    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-    glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
-    EXPECT_EQ(depthFunc, GL_LESS);
-    EXPECT_EQ(depthWrites, GL_TRUE);
-    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
-    EXPECT_EQ(cullMode, GL_BACK);
 
     // Looking up, the sky fills the window.
     look(90.0f, 40.0f);
@@ -192,7 +175,7 @@ TEST_F(SceneFrame, SunShadowDarkensTheGroundBehindTheBox)
 {
     placeGroundAndBox();
     finishSetup();
-    pointLightOn = false;
+    switches.pointLight = false;
     // The sun travels along (-0.4, -0.6, -0.2): the box's shadow falls towards -x and -z.
     const glm::vec3 inShadow = boxBase + glm::vec3(-2.13f, 0.0f, -1.07f);
     const glm::vec3 inSun = boxBase + glm::vec3(3.0f, 0.0f, -2.0f);
@@ -215,7 +198,7 @@ TEST_F(SceneFrame, SunShadowTouchesTheBoxWhereItStands)
 {
     placeGroundAndBox();
     finishSetup();
-    pointLightOn = false;
+    switches.pointLight = false;
     // Ground a few centimetres in front of the box's shadowed front face, 0.2 from its sunlit
     // side: the sun's ray from there meets the box and leaves it by that side less than 0.4
     // from the ground, so a bias of that depth would detach the shadow and leave the spot lit.
@@ -238,10 +221,10 @@ class SlopeAcne : public SceneFrame, public ::testing::WithParamInterface<float>
 TEST_P(SlopeAcne, TiltedGroundWithNothingAboveItIsLitAlikeWithAndWithoutTheMap)
 {
     const float tilt = GetParam();
-    scene.addObject(scene.pavementModel, boxBase, glm::vec3(12.0f, 1.0f, 12.0f), glm::vec3(0.0f, 0.0f, tilt), false,
+    scene.addObject(scene.pavementModel.get(), boxBase, glm::vec3(12.0f, 1.0f, 12.0f), glm::vec3(0.0f, 0.0f, tilt), false,
         nullptr, false);
     finishSetup();
-    pointLightOn = false;
+    switches.pointLight = false;
     std::vector<unsigned char> withMap(viewSize * viewSize * 4), withoutMap(viewSize * viewSize * 4);
     renderFrame();
     glReadPixels(0, 0, viewSize, viewSize, GL_RGBA, GL_UNSIGNED_BYTE, withMap.data());
@@ -272,10 +255,10 @@ TEST_F(SceneFrame, LampBrightensTheGroundBelowItOnlyWhileSwitchedOn)
     finishSetup();
     const glm::vec3 belowLamp(lampPosition.x, townGroundHeight, lampPosition.z - 1.0f);
 
-    pointLightOn = false;
+    switches.pointLight = false;
     renderFrame();
     const glm::vec3 off = colourAt(belowLamp);
-    pointLightOn = true;
+    switches.pointLight = true;
     renderFrame();
     const glm::vec3 on = colourAt(belowLamp);
     EXPECT_GT(brightness(on), brightness(off) + 60.0f);
@@ -332,7 +315,7 @@ TEST_F(SceneFrame, AnimatedObjectShowsOnePosePerFrameInAllThreePasses)
     clip.boneBindings["root"] = BoneBinding {0, glm::mat4(1.0f)};
     Animator animator(&clip);
 
-    scene.addObject(scene.houseModel, boxBase, glm::vec3(1.0f), glm::vec3(0.0f), false, &animator, true);
+    scene.addObject(scene.houseModel.get(), boxBase, glm::vec3(1.0f), glm::vec3(0.0f), false, &animator, true);
     placeGroundAndBox(); // still objects after the animated one
     finishSetup();
 
@@ -374,7 +357,7 @@ TEST_F(SceneFrame, FrameUniformsReachTheirPrograms)
 {
     placeGroundAndBox();
     finishSetup();
-    normalMappingOn = false;
+    switches.normalMapping = false;
     renderFrame();
 
     auto matrixOf = [](Shader& shader, const std::string& name) {
@@ -417,7 +400,7 @@ TEST_F(SceneFrame, FrameUniformsReachTheirPrograms)
 TEST_F(SceneFrame, EmptyObjectListStillClearsBothMapsAndDrawsTheSky)
 {
     testing::internal::CaptureStdout();
-    scene.skybox = new Skybox;
+    scene.skybox = std::make_unique<Skybox>();
     scene.skybox->setup(scenefixtures::writeSky(dir));
     testing::internal::GetCapturedStdout();
     finishSetup();
@@ -510,7 +493,6 @@ protected:
 
     void TearDown() override
     {
-        wireframeOn = false;
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         SceneFrame::TearDown();
     }
@@ -519,9 +501,9 @@ protected:
     void shadowPasses(float deltaTime)
     {
         scene.update(deltaTime);
-        const FrameContext frame = scene.beginFrame(viewSize, viewSize);
-        scene.renderDirectionalShadowPass(frame);
-        scene.renderPointShadowPass(frame);
+        const FrameContext frame = scene.beginFrame(viewSize, viewSize, switches);
+        runPass(Pass::DirectionalShadow, frame);
+        runPass(Pass::PointShadow, frame);
     }
 
     // The maps as the kept frames left them, and as a full clear-and-redraw of the same frame
@@ -619,7 +601,7 @@ TEST_F(KeptShadowMaps, ShadowPassesDrawFilledTrianglesWithWireframeOn)
     const MapTexels filled = readMaps(*scene.shadowMaps);
 
     // As the Space key leaves it: the switch on and polygons drawn as lines.
-    wireframeOn = true;
+    switches.wireframe = true;
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     scene.invalidateShadowMaps();
     renderFrame();
@@ -631,65 +613,82 @@ TEST_F(KeptShadowMaps, ShadowPassesDrawFilledTrianglesWithWireframeOn)
     EXPECT_EQ(polygonMode[0], GL_LINE) << "the window passes still draw lines";
 }
 
-// What each pass hands back, whatever state it was started in: the window at its size, back
-// faces culled, depth test GL_LESS with writes, no scissor, polygons as the wireframe switch says.
-enum class FramePass { DirectionalShadow, PointShadow, Lit, Terrain, Sky };
+TEST_F(KeptShadowMaps, ARemovedObjectsShadowGoesAndAnAddedOnesComes)
+{
+    placeGroundAndBox();
+    finishSetup();
+    shadowPasses(frameTime);
+    const MapTexels withBox = readMaps(*scene.shadowMaps);
 
-struct HandBackCase {
-    const char* name;
-    FramePass pass;
-    bool wireframe;
+    // The box taken out between two frames: its shadow leaves both maps.
+    scene.town.removeObject(1);
+    ASSERT_EQ(scene.objects.size(), 1u);
+    shadowPasses(frameTime);
+    const MapTexels withoutBox = readMaps(*scene.shadowMaps);
+    EXPECT_NE(differences(withoutBox.sun, withBox.sun, scene.shadowMaps->shadowWidth), "");
+    EXPECT_NE(differences(withoutBox.lamp, withBox.lamp, scene.shadowMaps->pointShadowSize), "");
+    expectKeptMapsEqualAFullRedraw("after the removal");
+
+    // Put back where it stood: the maps hold exactly what they held with it.
+    scene.addObject(scene.houseModel.get(), boxBase, glm::vec3(2.0f, 4.0f, 2.0f), glm::vec3(0.0f), true, nullptr, false);
+    shadowPasses(frameTime);
+    EXPECT_EQ(differences(readMaps(*scene.shadowMaps).sun, withBox.sun, scene.shadowMaps->shadowWidth), "");
+    EXPECT_EQ(differences(readMaps(*scene.shadowMaps).lamp, withBox.lamp, scene.shadowMaps->pointShadowSize), "");
+}
+
+// The state each pass sets for itself, whatever the GL was left in before it.
+struct ExpectedState {
+    bool window; // the window at the frame's size, or the pass's shadow map at its size
+    GLint cullFace; // 0: culling off
+    GLint depthFunc;
+    GLboolean depthWrites;
+    bool scissor;
+    bool linesWhenWireframe;
 };
 
-class PassHandBack : public SceneFrame, public ::testing::WithParamInterface<HandBackCase> {
+struct PassStateCase {
+    const char* name;
+    Pass pass;
+    bool wireframe;
+    ExpectedState expected;
+};
+
+class PassSetsItsState : public SceneFrame, public ::testing::WithParamInterface<PassStateCase> {
 protected:
     void TearDown() override
     {
-        wireframeOn = false;
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         glDisable(GL_SCISSOR_TEST);
         SceneFrame::TearDown();
     }
 };
 
-TEST_P(PassHandBack, EveryPassHandsTheWindowBack)
+TEST_P(PassSetsItsState, WhateverThePassBeforeLeft)
 {
-    const HandBackCase& c = GetParam();
+    const PassStateCase& c = GetParam();
     testing::internal::CaptureStdout();
-    scene.terrain = new Terrain(scene.terrainShader, scenefixtures::writeFlatHeightmap(dir, 64, 38));
-    scene.skybox = new Skybox;
+    scene.terrain = std::make_unique<Terrain>(scene.terrainShader, scenefixtures::writeFlatHeightmap(dir, 64, 38));
+    scene.skybox = std::make_unique<Skybox>();
     scene.skybox->setup(scenefixtures::writeSky(dir));
     testing::internal::GetCapturedStdout();
     placeGroundAndBox();
     finishSetup();
-    wireframeOn = c.wireframe;
-    const FrameContext frame = scene.beginFrame(viewSize, viewSize);
+    switches.wireframe = c.wireframe;
+    const FrameContext frame = scene.beginFrame(viewSize, viewSize, switches);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, scene.shadowMaps->depthCubeMapFBO);
+    // Everything the pass might read, set against it.
+    glBindFramebuffer(GL_FRAMEBUFFER, c.expected.window ? scene.shadowMaps->depthCubeMapFBO : 0);
     glViewport(3, 4, 50, 60);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT_AND_BACK);
     glDepthFunc(GL_GREATER);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(c.expected.depthWrites ? GL_FALSE : GL_TRUE);
+    if (c.expected.scissor)
+        glDisable(GL_SCISSOR_TEST);
+    else
+        glEnable(GL_SCISSOR_TEST);
     glPolygonMode(GL_FRONT_AND_BACK, c.wireframe ? GL_FILL : GL_LINE);
-    switch (c.pass) {
-    case FramePass::DirectionalShadow:
-        scene.renderDirectionalShadowPass(frame);
-        break;
-    case FramePass::PointShadow:
-        scene.renderPointShadowPass(frame);
-        break;
-    case FramePass::Lit:
-        scene.renderLitPass(frame);
-        break;
-    case FramePass::Terrain:
-        scene.renderTerrain(frame);
-        break;
-    case FramePass::Sky:
-        scene.renderSky(frame);
-        break;
-    }
+    runPass(c.pass, frame);
 
     GLint framebuffer = -1, cullMode = 0, depthFunc = 0, viewport[4] = {}, polygonMode[2] = {};
     GLboolean depthWrites = GL_FALSE;
@@ -699,37 +698,59 @@ TEST_P(PassHandBack, EveryPassHandsTheWindowBack)
     glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
     glGetIntegerv(GL_POLYGON_MODE, polygonMode);
-    EXPECT_EQ(framebuffer, 0);
+    const ShadowMaps& maps = *scene.shadowMaps;
+    GLint target = 0;
+    int size = viewSize;
+    if (c.pass == Pass::DirectionalShadow) {
+        target = static_cast<GLint>(maps.depthMapFBO);
+        size = maps.shadowWidth;
+    } else if (c.pass == Pass::PointShadow) {
+        target = static_cast<GLint>(maps.depthCubeMapFBO);
+        size = maps.pointShadowSize;
+    }
+    EXPECT_EQ(framebuffer, target);
     EXPECT_EQ(viewport[0], 0);
     EXPECT_EQ(viewport[1], 0);
-    EXPECT_EQ(viewport[2], viewSize);
-    EXPECT_EQ(viewport[3], viewSize);
-    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
-    EXPECT_EQ(cullMode, GL_BACK);
-    EXPECT_EQ(depthFunc, GL_LESS);
-    EXPECT_EQ(depthWrites, GL_TRUE);
-    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
-    EXPECT_EQ(polygonMode[0], c.wireframe ? GL_LINE : GL_FILL);
+    EXPECT_EQ(viewport[2], size);
+    EXPECT_EQ(viewport[3], size);
+    EXPECT_EQ(glIsEnabled(GL_CULL_FACE) == GL_TRUE, c.expected.cullFace != 0);
+    if (c.expected.cullFace != 0) {
+        EXPECT_EQ(cullMode, c.expected.cullFace);
+    }
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_EQ(depthFunc, c.expected.depthFunc);
+    EXPECT_EQ(depthWrites, c.expected.depthWrites);
+    EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE, c.expected.scissor);
+    EXPECT_EQ(polygonMode[0], c.wireframe && c.expected.linesWhenWireframe ? GL_LINE : GL_FILL);
 }
 
-INSTANTIATE_TEST_SUITE_P(Passes, PassHandBack,
-    ::testing::Values(HandBackCase {"DirectionalShadow", FramePass::DirectionalShadow, false},
-        HandBackCase {"DirectionalShadowWireframe", FramePass::DirectionalShadow, true},
-        HandBackCase {"PointShadow", FramePass::PointShadow, false},
-        HandBackCase {"PointShadowWireframe", FramePass::PointShadow, true}, HandBackCase {"Lit", FramePass::Lit, false},
-        HandBackCase {"LitWireframe", FramePass::Lit, true}, HandBackCase {"Terrain", FramePass::Terrain, false},
-        HandBackCase {"TerrainWireframe", FramePass::Terrain, true}, HandBackCase {"Sky", FramePass::Sky, false},
-        HandBackCase {"SkyWireframe", FramePass::Sky, true}),
+constexpr ExpectedState sunMapState {false, 0, GL_LESS, GL_TRUE, true, false};
+constexpr ExpectedState lampCubeState {false, GL_FRONT, GL_LESS, GL_TRUE, true, false};
+constexpr ExpectedState litState {true, 0, GL_LESS, GL_TRUE, false, true};
+constexpr ExpectedState terrainState {true, 0, GL_LESS, GL_TRUE, false, true};
+constexpr ExpectedState skyState {true, GL_BACK, GL_LEQUAL, GL_FALSE, false, true};
+
+INSTANTIATE_TEST_SUITE_P(Passes, PassSetsItsState,
+    ::testing::Values(PassStateCase {"DirectionalShadow", Pass::DirectionalShadow, false, sunMapState},
+        PassStateCase {"DirectionalShadowWireframe", Pass::DirectionalShadow, true, sunMapState},
+        PassStateCase {"PointShadow", Pass::PointShadow, false, lampCubeState},
+        PassStateCase {"PointShadowWireframe", Pass::PointShadow, true, lampCubeState},
+        PassStateCase {"Lit", Pass::Lit, false, litState}, PassStateCase {"LitWireframe", Pass::Lit, true, litState},
+        PassStateCase {"Terrain", Pass::Terrain, false, terrainState},
+        PassStateCase {"TerrainWireframe", Pass::Terrain, true, terrainState},
+        PassStateCase {"Sky", Pass::Sky, false, skyState}, PassStateCase {"SkyWireframe", Pass::Sky, true, skyState}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The lit pass starts the window's picture: cleared, with both maps on their units.
+// The lit pass starts the window's picture: cleared to its own grey whatever clear colour was
+// set before, with both maps on their units.
 TEST_F(SceneFrame, LitPassClearsTheWindowAndPutsBothMapsOnTheirUnits)
 {
     finishSetup();
     glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE0);
-    const FrameContext frame = scene.beginFrame(viewSize, viewSize);
-    scene.renderLitPass(frame);
+    const FrameContext frame = scene.beginFrame(viewSize, viewSize, switches);
+    runPass(Pass::Lit, frame);
     GLint active = 0, cube = 0, flat = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &cube);
@@ -740,9 +761,8 @@ TEST_F(SceneFrame, LitPassClearsTheWindowAndPutsBothMapsOnTheirUnits)
     EXPECT_EQ(static_cast<GLuint>(flat), scene.shadowMaps->depthMap);
     unsigned char pixel[4] = {};
     glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    EXPECT_NEAR(pixel[0], 51, 1);
-    EXPECT_NEAR(pixel[1], 102, 1);
-    EXPECT_NEAR(pixel[2], 153, 1);
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(pixel[channel], 26, 1) << "channel " << channel;
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
 

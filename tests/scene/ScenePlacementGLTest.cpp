@@ -42,7 +42,7 @@ protected:
         ASSERT_TRUE(scenefixtures::writeGreyPng(path, mapSize, mapSize, pixels));
         testing::internal::CaptureStdout();
         buildTerrainProgram(scene.terrainShader);
-        scene.terrain = new Terrain(scene.terrainShader, path);
+        scene.terrain = std::make_unique<Terrain>(scene.terrainShader, path);
         testing::internal::GetCapturedStdout();
         ASSERT_EQ(scene.terrain->worldWidth, 8);
     }

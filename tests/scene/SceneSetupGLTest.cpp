@@ -8,7 +8,7 @@
 #include "model/MeshBuilder.h"
 #include "model/Model.h"
 #include "scene/ObjectEditing.h"
-#include "scene/ShadowMaps.h"
+#include "render/ShadowMaps.h"
 #include "scene/TownTable.h"
 #include "support/GLTestEnvironment.h"
 
@@ -23,6 +23,9 @@
 #include <vector>
 
 namespace {
+
+using town::ClipSlot;
+using town::ModelSlot;
 
 // The files the generated content pack provides; without them this suite has nothing to load.
 const char* const packFiles[] = {
@@ -113,9 +116,9 @@ TEST_F(GeneratedTown, LoadsWithoutAFailureLine)
         glGetProgramiv(shader->id, GL_LINK_STATUS, &linked);
         EXPECT_EQ(linked, GL_TRUE);
     }
-    for (Model* model : {scene->backpackModel, scene->smallBuildingModel, scene->houseModel, scene->towerModel,
-             scene->guardModel, scene->girlModel, scene->pavementModel, scene->streetLightModel, scene->signModel,
-             scene->wellModel, scene->waterModel}) {
+    for (Model* model : {scene->backpackModel.get(), scene->smallBuildingModel.get(), scene->houseModel.get(),
+             scene->towerModel.get(), scene->guardModel.get(), scene->girlModel.get(), scene->pavementModel.get(),
+             scene->streetLightModel.get(), scene->signModel.get(), scene->wellModel.get(), scene->waterModel.get()}) {
         ASSERT_NE(model, nullptr);
         EXPECT_FALSE(model->meshes.empty());
     }
@@ -125,28 +128,28 @@ TEST_F(GeneratedTown, LoadsWithoutAFailureLine)
 }
 
 struct PlacedCase {
-    Model* Scene::*model;
+    town::ModelSlot model;
     glm::vec3 position;
     glm::vec3 rotation; // degrees
     float scale;
     bool selectable;
-    Animator* Scene::*animator;
+    town::ClipSlot clip;
 };
 
 const PlacedCase placedCases[] = {
-    {&Scene::backpackModel, {-9.21f, 0.6f, 19.75f}, {1.5708f, 4.46486f, 0.0f}, 0.3f, true, nullptr},
-    {&Scene::houseModel, {11.8f, 0.2f, 23.45f}, {-90.0f, -93.0f, 0.0f}, 1.5f, true, nullptr},
-    {&Scene::houseModel, {5.0f, 0.0f, 30.0f}, {-90.0f, -160.0f, 0.0f}, 1.5f, true, nullptr},
-    {&Scene::houseModel, {-10.7f, 0.0f, 16.6f}, {-90.0f, -300.0f, 0.0f}, 1.5f, true, nullptr},
-    {&Scene::smallBuildingModel, {1.5f, 0.0f, 12.5f}, {-90.0f, 0.0f, 0.0f}, 1.5f, true, nullptr},
-    {&Scene::towerModel, {-11.0f, 0.0f, 34.0f}, {-90.0f, -202.0f, 0.0f}, 1.0f, true, nullptr},
-    {&Scene::pavementModel, {0.0f, 0.03f, 24.0f}, {0.0f, 0.0f, 0.0f}, 6.0f, false, nullptr},
-    {&Scene::guardModel, {-5.48f, 0.0f, 33.245f}, {0.0f, 150.0f, 0.0f}, 1.6f, false, &Scene::idleAnimator},
-    {&Scene::girlModel, {0.0f, 0.0f, 20.0f}, {0.0f, 0.0f, 0.0f}, 1.6f, false, &Scene::walkAnimator},
-    {&Scene::streetLightModel, {5.8f, 0.0f, 18.9f}, {0.0f, -34.0f, 0.0f}, 1.5f, true, nullptr},
-    {&Scene::signModel, {8.98f, 4.75f, 21.08f}, {0.0f, 0.0f, 0.0f}, 0.7f, true, nullptr},
-    {&Scene::wellModel, {-11.2f, 0.16f, 24.9f}, {0.0f, 0.0f, 0.0f}, 1.5f, true, nullptr},
-    {&Scene::waterModel, {-11.2f, 0.1f, 24.9f}, {0.0f, 0.0f, 0.0f}, 0.41f, true, nullptr},
+    {ModelSlot::Backpack, {-9.21f, 0.6f, 19.75f}, {1.5708f, 4.46486f, 0.0f}, 0.3f, true, ClipSlot::None},
+    {ModelSlot::House, {11.8f, 0.2f, 23.45f}, {-90.0f, -93.0f, 0.0f}, 1.5f, true, ClipSlot::None},
+    {ModelSlot::House, {5.0f, 0.0f, 30.0f}, {-90.0f, -160.0f, 0.0f}, 1.5f, true, ClipSlot::None},
+    {ModelSlot::House, {-10.7f, 0.0f, 16.6f}, {-90.0f, -300.0f, 0.0f}, 1.5f, true, ClipSlot::None},
+    {ModelSlot::SmallBuilding, {1.5f, 0.0f, 12.5f}, {-90.0f, 0.0f, 0.0f}, 1.5f, true, ClipSlot::None},
+    {ModelSlot::Tower, {-11.0f, 0.0f, 34.0f}, {-90.0f, -202.0f, 0.0f}, 1.0f, true, ClipSlot::None},
+    {ModelSlot::Pavement, {0.0f, 0.03f, 24.0f}, {0.0f, 0.0f, 0.0f}, 6.0f, false, ClipSlot::None},
+    {ModelSlot::Guard, {-5.48f, 0.0f, 33.245f}, {0.0f, 150.0f, 0.0f}, 1.6f, false, ClipSlot::Idle},
+    {ModelSlot::Girl, {0.0f, 0.0f, 20.0f}, {0.0f, 0.0f, 0.0f}, 1.6f, false, ClipSlot::Walk},
+    {ModelSlot::StreetLight, {5.8f, 0.0f, 18.9f}, {0.0f, -34.0f, 0.0f}, 1.5f, true, ClipSlot::None},
+    {ModelSlot::Sign, {8.98f, 4.75f, 21.08f}, {0.0f, 0.0f, 0.0f}, 0.7f, true, ClipSlot::None},
+    {ModelSlot::Well, {-11.2f, 0.16f, 24.9f}, {0.0f, 0.0f, 0.0f}, 1.5f, true, ClipSlot::None},
+    {ModelSlot::Water, {-11.2f, 0.1f, 24.9f}, {0.0f, 0.0f, 0.0f}, 0.41f, true, ClipSlot::None},
 };
 
 TEST_F(GeneratedTown, ThirteenObjectsInTableOrderOnTheGround)
@@ -155,39 +158,39 @@ TEST_F(GeneratedTown, ThirteenObjectsInTableOrderOnTheGround)
     for (size_t i = 0; i < 13; ++i) {
         const SceneObject& object = scene->objects[i];
         const PlacedCase& expected = placedCases[i];
-        EXPECT_EQ(object.model, scene->*expected.model) << "object " << i;
+        EXPECT_EQ(object.model, scene->town.model(expected.model).get()) << "object " << i;
         const float ground = scene->terrain->getHeight(expected.position.x, expected.position.z);
         EXPECT_EQ(object.position, glm::vec3(expected.position.x, ground + expected.position.y, expected.position.z))
             << "object " << i;
         EXPECT_EQ(object.rotation, expected.rotation) << "object " << i;
         EXPECT_EQ(object.scale, glm::vec3(expected.scale)) << "object " << i;
         EXPECT_EQ(object.selectable, expected.selectable) << "object " << i;
-        const bool animated = expected.animator != nullptr;
+        const bool animated = expected.clip != ClipSlot::None;
         EXPECT_EQ(object.animated, animated) << "object " << i;
-        EXPECT_EQ(object.animator, animated ? scene->*expected.animator : nullptr) << "object " << i;
+        EXPECT_EQ(object.animator, animated ? scene->town.animator(expected.clip).get() : nullptr) << "object " << i;
     }
     // The water lies 0.06 below the well's base.
     EXPECT_NEAR(scene->objects[11].position.y - scene->objects[12].position.y, 0.06f, 1e-4f);
 }
 
 struct UvFlipCase {
-    Model* Scene::*model;
+    town::ModelSlot model;
     const char* path;
     bool flipUVs;
 };
 
 const UvFlipCase uvFlipCases[] = {
-    {&Scene::backpackModel, "assets/models/backpack/backpack.obj", false},
-    {&Scene::houseModel, "assets/models/city_house_2/city_house_2_bi.dae", true},
-    {&Scene::towerModel, "assets/models/Medieval tower/Medieval tower_High/Medieval tower_mid.dae", true},
-    {&Scene::guardModel, "assets/models/castle_guard/castle_guard.dae", true},
-    {&Scene::girlModel, "assets/models/Peasant Girl/Peasant Girl.dae", true},
-    {&Scene::pavementModel, "assets/models/pavement/pavement.obj", true},
-    {&Scene::streetLightModel, "assets/models/Street Light/street_light.obj", true},
-    {&Scene::smallBuildingModel, "assets/models/small_building_1/small_building_1.dae", true},
-    {&Scene::signModel, "assets/models/hanging_sign/hanging_sign.obj", true},
-    {&Scene::wellModel, "assets/models/well/well.obj", true},
-    {&Scene::waterModel, "assets/models/water_plane/water_plane.obj", true},
+    {ModelSlot::Backpack, "assets/models/backpack/backpack.obj", false},
+    {ModelSlot::House, "assets/models/city_house_2/city_house_2_bi.dae", true},
+    {ModelSlot::Tower, "assets/models/Medieval tower/Medieval tower_High/Medieval tower_mid.dae", true},
+    {ModelSlot::Guard, "assets/models/castle_guard/castle_guard.dae", true},
+    {ModelSlot::Girl, "assets/models/Peasant Girl/Peasant Girl.dae", true},
+    {ModelSlot::Pavement, "assets/models/pavement/pavement.obj", true},
+    {ModelSlot::StreetLight, "assets/models/Street Light/street_light.obj", true},
+    {ModelSlot::SmallBuilding, "assets/models/small_building_1/small_building_1.dae", true},
+    {ModelSlot::Sign, "assets/models/hanging_sign/hanging_sign.obj", true},
+    {ModelSlot::Well, "assets/models/well/well.obj", true},
+    {ModelSlot::Water, "assets/models/water_plane/water_plane.obj", true},
 };
 
 TEST_F(GeneratedTown, EachModelIsImportedWithItsOwnTextureCoordinateFlip)
@@ -195,7 +198,7 @@ TEST_F(GeneratedTown, EachModelIsImportedWithItsOwnTextureCoordinateFlip)
     // The file read without the flip gives v; the loaded model must hold 1 - v exactly when its
     // flag is set. The first coordinate away from 0.5 tells the two apart.
     for (const UvFlipCase& c : uvFlipCases) {
-        const Model* model = scene->*c.model;
+        const Model* model = scene->town.model(c.model).get();
         ASSERT_NE(model, nullptr) << c.path;
         Assimp::Importer importer;
         const aiScene* file = importer.ReadFile(c.path, meshbuilder::modelImportFlags(false));
@@ -250,7 +253,7 @@ TEST_F(GeneratedTown, LampHangsFromTheStreetLightAndBothLightsReachTheProgram)
 
 TEST_F(GeneratedTown, CameraStartsTenAboveTheGroundAndKeepsTwoAboveIt)
 {
-    EXPECT_EQ(camera->terrain, scene->terrain);
+    EXPECT_EQ(camera->terrain, scene->terrain.get());
     EXPECT_EQ(camera->heightOffset, 2.0f);
     EXPECT_EQ(camera->position, glm::vec3(15.0f, scene->terrain->getHeight(15.0f, -2.0f) + 10.0f, -2.0f));
 }
@@ -289,8 +292,8 @@ std::string labelOf(GLenum identifier, GLuint name)
 // Every GL object of the town carries a name a debugger or the debug output can show.
 TEST_F(GeneratedTown, EveryObjectIsLabelledWithWhatItHolds)
 {
-    for (Model* model : {scene->backpackModel, scene->houseModel, scene->towerModel, scene->guardModel,
-             scene->girlModel, scene->streetLightModel}) {
+    for (Model* model : {scene->backpackModel.get(), scene->houseModel.get(), scene->towerModel.get(),
+             scene->guardModel.get(), scene->girlModel.get(), scene->streetLightModel.get()}) {
         ASSERT_FALSE(model->meshes.empty());
         for (size_t i = 0; i < model->meshes.size(); ++i) {
             const std::string mesh = model->directory + " mesh " + std::to_string(i);
@@ -313,9 +316,9 @@ TEST_F(GeneratedTown, EveryObjectIsLabelledWithWhatItHolds)
 
 TEST_F(GeneratedTown, SettingUpTwiceLoadsNothingMore)
 {
-    Terrain* terrain = scene->terrain;
+    const Terrain* terrain = scene->terrain.get();
     scene->setup();
-    EXPECT_EQ(scene->terrain, terrain);
+    EXPECT_EQ(scene->terrain.get(), terrain);
     EXPECT_EQ(scene->objects.size(), 13u);
     EXPECT_EQ(scene->lights->pointLights.size(), 1u);
 }

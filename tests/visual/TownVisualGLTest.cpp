@@ -10,8 +10,8 @@
 #include "animation/Animator.h"
 #include "scene/ObjectEditing.h"
 #include "scene/Scene.h"
-#include "scene/ShadowCasters.h"
-#include "scene/ShadowMaps.h"
+#include "render/ShadowCasters.h"
+#include "render/ShadowMaps.h"
 #include "support/GLTestEnvironment.h"
 
 #include <GL/glew.h>
@@ -119,17 +119,16 @@ protected:
     // pass: nothing then shadows anything.
     static RgbImage withoutSunShadow()
     {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         scene().update(0.0f);
+        const FrameScene drawn = scene().frameScene();
+        FrameRenderer& frames = scene().frames;
         const FrameContext frame = scene().beginFrame(viewSize, viewSize);
-        scene().renderDirectionalShadowPass(frame);
+        frames.runPass(Pass::DirectionalShadow, frame, drawn);
         const float farDepth = 1.0f;
         glClearTexImage(scene().shadowMaps->depthMap, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &farDepth);
         scene().invalidateShadowMaps();
-        scene().renderPointShadowPass(frame);
-        scene().renderLitPass(frame);
-        scene().renderTerrain(frame);
-        scene().renderSky(frame);
+        for (Pass pass : {Pass::PointShadow, Pass::Lit, Pass::Terrain, Pass::Sky})
+            frames.runPass(pass, frame, drawn);
         return session->readImage();
     }
 

@@ -1,0 +1,15 @@
+#include "render/DepthDraw.h"
+
+#include "animation/Animator.h"
+#include "gpu/Shader.h"
+#include "render/Renderer.h"
+#include "scene/SceneObject.h"
+
+void prepareDepthDraw(Renderer& renderer, Shader& shader, const SceneObject& object)
+{
+    if (object.animated && object.animator)
+        renderer.uploadBoneMatrices(shader, object.animator->finalBoneMatrices);
+    else
+        shader.setInt("isAnimated", 0);
+    shader.setMat4("modelMatrix", object.modelMatrix);
+}

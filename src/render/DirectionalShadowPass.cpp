@@ -1,0 +1,56 @@
+#include "render/DirectionalShadowPass.h"
+
+#include "model/Model.h"
+#include "render/DepthDraw.h"
+#include "render/FrameContext.h"
+#include "render/ShadowMaps.h"
+#include "render/ShadowRedraw.h"
+#include "scene/SceneObject.h"
+
+#include <GL/glew.h>
+
+DirectionalShadowPass::DirectionalShadowPass()
+{
+    state.culling = Culling::Off;
+    state.scissor = true;
+}
+
+void DirectionalShadowPass::target(const ShadowMaps& maps)
+{
+    state.framebuffer = maps.depthMapFBO;
+    state.viewportWidth = maps.shadowWidth;
+    state.viewportHeight = maps.shadowHeight;
+}
+
+void DirectionalShadowPass::draw(const FrameContext& frame, const shadow::ShadowRedraw& redraw,
+    const std::vector<SceneObject>& objects, Renderer& renderer)
+{
+    const shadow::MapRedraw& plan = redraw.directional();
+    // No map yet, or nothing in it changed.
+    if (state.framebuffer == 0 || !plan.anything())
+        return;
+    applyPassState(state);
+
+    const auto scissorTo = [](const shadow::TexelRect& rect) {
+        glScissor(rect.x0, rect.y0, rect.width(), rect.height());
+    };
+    for (const shadow::TexelRect& region : plan.regions) {
+        scissorTo(region);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    program.use();
+    program.setMat4("lightSpaceMatrix", frame.lightSpaceMatrix);
+    for (size_t index : plan.casters) {
+        if (index >= objects.size())
+            continue;
+        const SceneObject& object = objects[index];
+        prepareDepthDraw(renderer, program, object);
+        // One draw per region it reaches, each held to its region.
+        for (const shadow::TexelRect& region : plan.regions) {
+            if (!plan.whole && !shadow::overlaps(redraw.directionalRect(index), region))
+                continue;
+            scissorTo(region);
+            object.model->draw(program);
+        }
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "common/RenderSwitches.h"
+#include "gpu/Shader.h"
+#include "render/DirectionalShadowPass.h"
+#include "render/FrameContext.h"
+#include "render/LitPass.h"
+#include "render/PassProfiler.h"
+#include "render/PointShadowPass.h"
+#include "render/Renderer.h"
+#include "render/ShadowCasters.h"
+#include "render/SkyPass.h"
+#include "render/TerrainPass.h"
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <vector>
+
+class Camera;
+class ShadowMaps;
+class Skybox;
+class Terrain;
+struct SceneObject;
+
+// What one frame draws, lent by the town for the length of the frame. The renderer keeps
+// none of it, so objects can come and go between frames.
+struct FrameScene {
+    const Camera* camera = nullptr;
+    const std::vector<SceneObject>* objects = nullptr;
+    Terrain* terrain = nullptr;
+    Skybox* skybox = nullptr;
+    glm::mat4 lightSpaceMatrix {1.0f};
+    const std::vector<glm::mat4>* shadowTransforms = nullptr;
+    glm::vec3 lampPosition {0.0f};
+};
+
+// The drawing side of the viewer: the programs, the shadow maps and what they keep from frame
+// to frame, and the five passes, run in order on a context gathered once per frame.
+class FrameRenderer {
+public:
+    FrameRenderer();
+    ~FrameRenderer();
+    FrameRenderer(const FrameRenderer&) = delete;
+    FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+    // Compiles the six programs.
+    void buildPrograms();
+    // Makes the two shadow maps (once) and aims the shadow passes at them.
+    ShadowMaps* makeShadowMaps();
+    const ShadowMaps* shadowMaps() const { return maps.get(); }
+
+    // Gathers the frame's context and works out what the shadow maps redraw this frame.
+    FrameContext beginFrame(const FrameScene& scene, int width, int height, const RenderSwitches& switches);
+    // One pass of a frame begun with beginFrame; each sets the GL state it draws with.
+    void runPass(Pass pass, const FrameContext& frame, const FrameScene& scene);
+    // beginFrame and the five passes in order, each timed by the profiler when one is given.
+    // Nothing is drawn before the shadow maps are made.
+    void render(const FrameScene& scene, int width, int height, const RenderSwitches& switches,
+        PassProfiler* profiler = nullptr);
+    // Something other than the shadow passes wrote into the shadow maps: the next frame redraws
+    // them whole instead of only what moved.
+    void invalidateShadowMaps() { casters.invalidate(); }
+
+    Renderer renderer;
+    // Built with the others; nothing in the frame draws with it.
+    Shader lightSourceProgram;
+    DirectionalShadowPass directionalShadow;
+    PointShadowPass pointShadow;
+    LitPass lit;
+    TerrainPass terrain;
+    SkyPass sky;
+    ShadowCasters casters;
+
+private:
+    std::unique_ptr<ShadowMaps> maps;
+};

@@ -1,0 +1,69 @@
+#include "render/PointShadowPass.h"
+
+#include "gpu/Bindings.h"
+#include "model/Model.h"
+#include "render/DepthDraw.h"
+#include "render/FrameContext.h"
+#include "render/ShadowMaps.h"
+#include "render/ShadowRedraw.h"
+#include "scene/SceneObject.h"
+
+#include <GL/glew.h>
+
+namespace {
+
+const char* const shadowMatrixNames[bindings::cubeFaceCount] = {"shadowMatrices[0]", "shadowMatrices[1]",
+    "shadowMatrices[2]", "shadowMatrices[3]", "shadowMatrices[4]", "shadowMatrices[5]"};
+
+} // namespace
+
+PointShadowPass::PointShadowPass()
+{
+    state.culling = Culling::FrontFaces;
+    state.scissor = true;
+}
+
+void PointShadowPass::target(const ShadowMaps& maps)
+{
+    state.framebuffer = maps.depthCubeMapFBO;
+    state.viewportWidth = maps.pointShadowSize;
+    state.viewportHeight = maps.pointShadowSize;
+    cubeMap = maps.depthCubeMap;
+    size = maps.pointShadowSize;
+}
+
+void PointShadowPass::draw(const FrameContext& frame, const shadow::MapRedraw& plan,
+    const std::vector<SceneObject>& objects, Renderer& renderer)
+{
+    if (state.framebuffer == 0 || !plan.anything())
+        return;
+    applyPassState(state);
+
+    if (plan.whole) {
+        const shadow::TexelRect all = shadow::wholeImage(size);
+        glScissor(all.x0, all.y0, all.width(), all.height());
+        glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+        const float farDepth = 1.0f;
+        for (size_t face = 0; face < plan.regions.size(); ++face) {
+            const shadow::TexelRect& region = plan.regions[face];
+            glScissorIndexed(static_cast<GLuint>(face), region.x0, region.y0, region.width(), region.height());
+            if (!region.empty())
+                glClearTexSubImage(cubeMap, 0, region.x0, region.y0, static_cast<GLint>(face), region.width(),
+                    region.height(), 1, GL_DEPTH_COMPONENT, GL_FLOAT, &farDepth);
+        }
+    }
+
+    program.use();
+    program.setVec3("lightPos", frame.lampPosition);
+    program.setFloat("farPlane", bindings::pointShadowFarPlane);
+    for (size_t face = 0; face < frame.shadowTransformCount; ++face)
+        program.setMat4(shadowMatrixNames[face], frame.shadowTransforms[face]);
+    for (size_t index : plan.casters) {
+        if (index >= objects.size())
+            continue;
+        const SceneObject& object = objects[index];
+        prepareDepthDraw(renderer, program, object);
+        object.model->draw(program);
+    }
+}

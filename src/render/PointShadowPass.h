@@ -1,0 +1,35 @@
+#pragma once
+
+#include "gpu/Shader.h"
+#include "render/PassState.h"
+
+#include <vector>
+
+class Renderer;
+class ShadowMaps;
+struct FrameContext;
+struct SceneObject;
+namespace shadow {
+struct MapRedraw;
+}
+
+// The lamp's depth cube: each face keeps what it holds unless a caster that moved reached it
+// last frame or reaches it now, and a face that changed is redrawn only within its region, by
+// the scissor of the viewport index that the geometry stage gives each face. Front faces are
+// culled: the cube stores the depth of back faces.
+class PointShadowPass {
+public:
+    PointShadowPass();
+
+    // Draws into the lamp's cube of these maps from now on.
+    void target(const ShadowMaps& maps);
+    void draw(const FrameContext& frame, const shadow::MapRedraw& plan, const std::vector<SceneObject>& objects,
+        Renderer& renderer);
+
+    Shader program;
+    PassState state;
+
+private:
+    unsigned cubeMap = 0;
+    int size = 0;
+};

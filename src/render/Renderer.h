@@ -1,0 +1,24 @@
+#pragma once
+
+#include "common/RenderSwitches.h"
+
+#include <glm/glm.hpp>
+
+#include <vector>
+
+class Model;
+class Shader;
+
+// The per-object drawing of a frame; stateless.
+class Renderer {
+public:
+    // Sets the lit-pass uniforms and draws the model; nothing happens for a null model. Drawn
+    // with the switches at their defaults, or as given (the frame's).
+    void drawLitObject(Model* model, Shader& shader, const glm::mat4& modelMatrix, const glm::vec3& viewPos,
+        const glm::mat4& viewProjection, const glm::mat4& lightSpaceMatrix, bool animated);
+    void drawLitObject(Model* model, Shader& shader, const glm::mat4& modelMatrix, const glm::vec3& viewPos,
+        const glm::mat4& viewProjection, const glm::mat4& lightSpaceMatrix, bool animated,
+        const RenderSwitches& switches);
+    // Makes the program current, sets "isAnimated" to 1 and "boneMatrices[i]" to matrix i.
+    void uploadBoneMatrices(Shader& shader, const std::vector<glm::mat4>& matrices);
+};

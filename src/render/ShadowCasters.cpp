@@ -1,0 +1,61 @@
+#include "render/ShadowCasters.h"
+
+#include "animation/Animator.h"
+#include "gpu/Bindings.h"
+#include "model/Model.h"
+#include "render/FrameContext.h"
+#include "scene/SceneObject.h"
+#include "render/ShadowMaps.h"
+
+namespace {
+
+size_t vertexCountOf(const Model& model)
+{
+    size_t count = 0;
+    for (const Mesh& mesh : model.meshes)
+        count += mesh.vertices.size();
+    return count;
+}
+
+} // namespace
+
+const shadow::CasterBounds& ShadowCasters::boundsOf(const Model& model)
+{
+    // Models do not change once loaded; the count only guards against a new model at an old address.
+    const size_t vertexCount = vertexCountOf(model);
+    auto found = models.find(&model);
+    if (found != models.end() && found->second.vertexCount == vertexCount)
+        return found->second.bounds;
+    KnownModel known;
+    known.vertexCount = vertexCount;
+    for (const Mesh& mesh : model.meshes)
+        shadow::addMesh(known.bounds, mesh.vertices, bindings::maxBoneMatrices);
+    KnownModel& slot = models[&model];
+    slot = std::move(known);
+    return slot.bounds;
+}
+
+void ShadowCasters::plan(const FrameContext& frame, const std::vector<SceneObject>& objects, const ShadowMaps& maps)
+{
+    shadow::ShadowViews views;
+    views.lightSpace = frame.lightSpaceMatrix;
+    for (size_t face = 0; face < frame.shadowTransformCount && face < views.faces.size(); ++face)
+        views.faces[face] = frame.shadowTransforms[face];
+    views.lampPosition = frame.lampPosition;
+    views.farPlane = bindings::pointShadowFarPlane;
+    views.directionalSize = maps.shadowWidth;
+    views.cubeSize = maps.pointShadowSize;
+    views.directionalTarget = maps.depthMap;
+    views.cubeTarget = maps.depthCubeMap;
+
+    states.resize(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const SceneObject& object = objects[i];
+        shadow::CasterState& state = states[i];
+        state.model = object.model;
+        state.bounds = object.model ? &boundsOf(*object.model) : nullptr;
+        state.modelMatrix = object.modelMatrix;
+        state.bones = object.animated && object.animator ? &object.animator->finalBoneMatrices : nullptr;
+    }
+    redraw.plan(views, states);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "render/CasterBounds.h"
+#include "render/ShadowRedraw.h"
+
+#include <unordered_map>
+#include <vector>
+
+class Model;
+class ShadowMaps;
+struct FrameContext;
+struct SceneObject;
+
+// The scene's side of the kept shadow maps: the bounds of every model that casts, gathered
+// from its vertices the first time it is drawn, and the redraw plan of the current frame.
+class ShadowCasters {
+public:
+    // Plans this frame's redraw of both maps from the objects as they are now.
+    void plan(const FrameContext& frame, const std::vector<SceneObject>& objects, const ShadowMaps& maps);
+    void invalidate() { redraw.invalidate(); }
+
+    shadow::ShadowRedraw redraw;
+
+private:
+    struct KnownModel {
+        size_t vertexCount = 0;
+        shadow::CasterBounds bounds;
+    };
+    const shadow::CasterBounds& boundsOf(const Model& model);
+
+    std::unordered_map<const Model*, KnownModel> models;
+    std::vector<shadow::CasterState> states;
+};

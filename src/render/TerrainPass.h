@@ -1,0 +1,35 @@
+#pragma once
+
+#include "environment/TessellationSettings.h"
+#include "gpu/Shader.h"
+#include "render/PassState.h"
+
+#include <glm/glm.hpp>
+
+class Terrain;
+struct FrameContext;
+
+// The ground, tessellated by distance from the eye, with face culling off (the patches are
+// seen from both sides at the grid's edge).
+class TerrainPass {
+public:
+    // Patches nearer than minDistance get maxTessLevel, farther than maxDistance minTessLevel.
+    static constexpr float minDistance = 3.0f;
+    static constexpr float maxDistance = 210.0f;
+    static constexpr float minTessLevel = 0.0f;
+    static constexpr float maxTessLevel = 60.0f;
+
+    // The pass's tessellation for an eye whose y is its height above the ground.
+    static TessellationSettings tessellation(const glm::vec3& eyeAboveGround)
+    {
+        return TessellationSettings {eyeAboveGround, minDistance, maxDistance, minTessLevel, maxTessLevel};
+    }
+
+    TerrainPass();
+
+    // Does nothing without a terrain.
+    void draw(const FrameContext& frame, Terrain* terrain);
+
+    Shader program;
+    PassState state;
+};

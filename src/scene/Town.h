@@ -1,0 +1,72 @@
+#pragma once
+
+#include "scene/Lights.h"
+#include "scene/SceneObject.h"
+#include "scene/TownTable.h"
+
+#include <glm/glm.hpp>
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class Animation;
+class Animator;
+class Camera;
+class Model;
+class Shader;
+class Skybox;
+class Terrain;
+class TownLoad;
+
+// What the viewer shows, apart from how it is drawn: the ground and the sky, the models, the
+// clips and their animators, the lights and the placed objects. Built from the town table;
+// objects can be added and removed at any time between frames.
+class Town {
+public:
+    Town();
+    ~Town();
+    Town(const Town&) = delete;
+    Town& operator=(const Town&) = delete;
+
+    // The loading steps, in the order the scene runs them. Each takes its results from the
+    // load in the order the load made them.
+    void loadTerrain(TownLoad& load, Shader& terrainProgram);
+    // The camera at its start above the ground, walking on it.
+    void placeCamera(Camera& camera) const;
+    void loadModels(TownLoad& load);
+    void loadClips(TownLoad& load);
+    // The table's placements in draw order, then the lamp hung from the street light.
+    void placeObjects();
+    // Both lights into the list and the lighting program, and their shadow matrices.
+    void lightUp(Shader& lightingProgram);
+    void loadSky(TownLoad& load);
+
+    // Stands the object on the ground (y is taken above it) and returns its place in the list.
+    std::size_t addObject(Model* model, const glm::vec3& position, const glm::vec3& scale, const glm::vec3& rotation,
+        bool selectable, Animator* animator, bool animated);
+    // Takes the object out of the list (the ones after it move up one place); nothing for an
+    // index past the end. The models and animators stay loaded.
+    void removeObject(std::size_t index);
+    // The ground's height at (x, z); 0 without a ground.
+    float groundHeight(float x, float z) const;
+
+    std::unique_ptr<Model>& model(town::ModelSlot slot) { return models[static_cast<std::size_t>(slot)]; }
+    std::unique_ptr<Animation>& animation(town::ClipSlot slot);
+    std::unique_ptr<Animator>& animator(town::ClipSlot slot);
+
+    std::vector<SceneObject> objects;
+    std::array<std::unique_ptr<Model>, town::modelSlotCount> models;
+    std::unique_ptr<Animation> idleAnimation;
+    std::unique_ptr<Animator> idleAnimator;
+    std::unique_ptr<Animation> walkAnimation;
+    std::unique_ptr<Animator> walkAnimator;
+    std::unique_ptr<Terrain> terrain;
+    std::unique_ptr<Skybox> skybox;
+    Lights lights;
+    DirectionalLight dirLight;
+    PointLight pointLight;
+    glm::mat4 lightSpaceMatrix {1.0f};
+    std::vector<glm::mat4> shadowTransforms;
+};
