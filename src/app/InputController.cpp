@@ -175,15 +175,13 @@ void InputController::toggleRecording()
 {
     recording = !recording;
     if (recording) {
-        pathOut.open(recordedPathFile, std::ios::out | std::ios::trunc);
         sampleAccumulator = 0.0f;
         outLine("Camera path recording started.");
-        // Recording carries on without a file, but say so rather than appear to succeed.
-        if (!pathOut.is_open())
-            errLine("Failed to create camera path file: ", recordedPathFile);
+        // Recording carries on without a file; the recorder says why there is none.
+        pathOut.open(recordedPathFile);
     } else {
-        if (pathOut.is_open())
-            pathOut.close();
+        // A failed recording is reported here once more and leaves the previous file alone.
+        pathOut.close();
         outLine("Camera path recording stopped.");
     }
 }
@@ -204,7 +202,7 @@ void InputController::recordSamples(float deltaTime)
             pose.yaw = camera->yaw;
             pose.pitch = camera->pitch;
             pose.fov = transforms::toDegrees(camera->fov);
-            writeCameraPose(pathOut, pose);
+            pathOut.write(pose);
         }
     }
 }

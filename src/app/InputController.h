@@ -3,9 +3,8 @@
 #include "app/KeyPresses.h"
 #include "app/KeyReader.h"
 #include "app/WindowPort.h"
+#include "camera/CameraPathRecorder.h"
 #include "common/RenderSwitches.h"
-
-#include <fstream>
 
 class Camera;
 class Scene;
@@ -72,7 +71,7 @@ public:
     bool recordLatch = false;
     float sampleInterval = 0.5f;
     float sampleAccumulator = 0.0f;
-    std::ofstream pathOut;
+    CameraPathRecorder pathOut;
     bool fullscreen = false;
     bool fullscreenLatch = false;
     int savedWidth = 800;

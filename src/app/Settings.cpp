@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 
 #include "common/Console.h"
+#include "common/InputFile.h"
 
 #include <INIReader.h>
 
@@ -32,7 +33,16 @@ int readWindowSize(const INIReader& reader, const std::string& path, const char*
 Settings readSettings(const std::string& path)
 {
     Settings settings;
-    const INIReader reader(path);
+    const InputFile file = readInputFile(path, maxSettingsFileBytes);
+    if (file.status == InputFile::Status::CannotOpen) {
+        outLine("ERROR: Failed to load '", path, "'. Using default values instead.");
+        return settings;
+    }
+    if (file.status == InputFile::Status::Refused) {
+        outLine("ERROR: Failed to load '", path, "': ", file.reason, ". Using default values instead.");
+        return settings;
+    }
+    const INIReader reader(file.text.data(), file.text.size());
     if (reader.ParseError() < 0) {
         outLine("ERROR: Failed to load '", path, "'. Using default values instead.");
         return settings;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Window settings from "assets/settings.ini", section "window".
@@ -16,7 +17,11 @@ struct Settings {
 constexpr int minWindowSize = 1;
 constexpr int maxWindowSize = 16384;
 
-// Reads the settings file; a file that cannot be opened is reported once and every
-// setting keeps its default. Lines that do not parse are skipped silently. A width or height
-// outside minWindowSize..maxWindowSize keeps its default, with one line saying so.
+// Largest settings file read; the four window settings take under a hundred bytes.
+constexpr std::size_t maxSettingsFileBytes = 64 * 1024;
+
+// Reads the settings file; a file that cannot be opened, is not a regular file or is larger than
+// maxSettingsFileBytes is reported with one line and every setting keeps its default. Lines that
+// do not parse are skipped silently. A width or height outside minWindowSize..maxWindowSize keeps
+// its default, with one line saying so.
 Settings readSettings(const std::string& path);

@@ -2,12 +2,14 @@
 
 #include "camera/CameraPath.h"
 #include "common/Console.h"
+#include "common/InputFile.h"
+#include "common/LineReports.h"
 #include "common/Transforms.h"
 #include "environment/Terrain.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <iostream>
 
 Camera::Camera(float fov, float aspect, float nearPlane, float farPlane)
     : fov(fov)
@@ -87,22 +89,18 @@ void Camera::updateCameraVectors()
 
 bool Camera::loadPath(const std::string& path)
 {
-    std::ifstream in(path);
-    if (!in) {
+    const InputFile file = readInputFile(path, maxPathFileBytes);
+    if (file.status == InputFile::Status::CannotOpen) {
         errLine("Failed to open camera path file: ", path);
         return false;
     }
-    poses.clear();
-    std::string line;
-    while (std::getline(in, line)) {
-        // Files written on Windows end their lines with "\r\n".
-        line = withoutCarriageReturn(line);
-        CameraPose pose;
-        if (parseCameraPose(line, pose))
-            poses.push_back(pose);
-        else
-            errLine("Error reading camera pose from line: ", line);
+    if (file.status == InputFile::Status::Refused) {
+        errLine("Failed to open camera path file: ", path, ": ", file.reason);
+        return false;
     }
+    LineReports reports(std::cerr, path);
+    poses = parseCameraPath(file.text, reports);
+    reports.finish();
     return true;
 }
 

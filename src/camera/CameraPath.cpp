@@ -1,5 +1,7 @@
 #include "camera/CameraPath.h"
 
+#include "common/LineReports.h"
+
 #include <cmath>
 #include <sstream>
 
@@ -35,4 +37,24 @@ std::string withoutCarriageReturn(const std::string& line)
     if (!line.empty() && line.back() == '\r')
         return line.substr(0, line.size() - 1);
     return line;
+}
+
+std::vector<CameraPose> parseCameraPath(const std::string& text, LineReports& reports)
+{
+    std::vector<CameraPose> poses;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string::npos)
+            end = text.size();
+        // Files written on Windows end their lines with "\r\n".
+        const std::string line = withoutCarriageReturn(text.substr(begin, end - begin));
+        CameraPose pose;
+        if (parseCameraPose(line, pose))
+            poses.push_back(pose);
+        else
+            reports.report("Error reading camera pose from line: " + line);
+        begin = end + 1;
+    }
+    return poses;
 }

@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstddef>
 #include <istream>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@
 namespace layout {
 
 constexpr const char* fileName = "sceneLayout.txt";
+// Largest layout file read: the town's thirteen objects take under 2 KB, and a file beyond this
+// is damaged or not a layout at all.
+constexpr std::size_t maxFileBytes = 64 * 1024;
 // Coordinates and scales beyond this, and scales nearer zero than minScale, come only from a
 // damaged file; an object there would be lost from view or collapse to nothing.
 constexpr float maxMagnitude = 100000.0f;
@@ -61,7 +65,9 @@ namespace layout {
 bool save(const std::vector<SceneObject>& objects, const std::string& path);
 
 // At start-up, when path exists: applies it and prints how many objects it placed; each line
-// that could not be used is reported on standard error as "path:line: reason: text".
+// that could not be used is reported on standard error as "path:line: reason: text" (the first
+// ones, then how many more). A file that is not a regular file, is larger than maxFileBytes or
+// cannot be read is refused with one line and changes nothing.
 // Returns the number of objects placed (0 when there is no file).
 int restore(std::vector<SceneObject>& objects, const std::string& path);
 

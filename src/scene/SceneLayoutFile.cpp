@@ -2,8 +2,11 @@
 
 #include "common/AtomicFile.h"
 #include "common/Console.h"
+#include "common/InputFile.h"
+#include "common/LineReports.h"
 
-#include <fstream>
+#include <iostream>
+#include <sstream>
 
 namespace layout {
 
@@ -20,12 +23,20 @@ bool save(const std::vector<SceneObject>& objects, const std::string& path)
 
 int restore(std::vector<SceneObject>& objects, const std::string& path)
 {
-    std::ifstream file(path);
-    if (!file)
+    const InputFile file = readInputFile(path, maxFileBytes);
+    // No file is the usual case: the town as it was built.
+    if (file.missing())
         return 0;
-    const ApplyResult result = applyLayout(file, objects);
+    if (!file.read()) {
+        errLine("Failed to read the scene layout from ", path, ": ", file.reason);
+        return 0;
+    }
+    std::istringstream text(file.text);
+    const ApplyResult result = applyLayout(text, objects);
+    LineReports reports(std::cerr, path);
     for (const Problem& problem : result.problems)
-        errLine(path, ":", problem.lineNumber, ": ", problem.reason, ": ", problem.line);
+        reports.report(path + ":" + std::to_string(problem.lineNumber) + ": " + problem.reason + ": " + problem.line);
+    reports.finish();
     outLine("Scene layout restored from ", path, ": ", result.applied, result.applied == 1 ? " object placed" : " objects placed");
     return result.applied;
 }

@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include "common/InputFileKinds.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@ const SettingsCase settingsCases[] = {
     {"ColonSeparatorAndComments", "; comment\n[window]\nwidth: 900 ; trailing\n# other\n", 900, 800, 60, "Eldvarra"},
     {"SyntaxErrorKeepsParsedLines", "[window]\nwidth=700\nthis line is broken\nheight=500\n", 700, 500, 60, "Eldvarra"},
     {"EmptyFile", "", 800, 800, 60, "Eldvarra"},
+    {"ByteOrderMark", "\xEF\xBB\xBF[window]\nwidth=1024\n", 1024, 800, 60, "Eldvarra"},
+    {"ByteOrderMarkAndWindowsLines", "\xEF\xBB\xBF[window]\r\ntitle=Town\r\n", 800, 800, 60, "Town"},
     {"SmallestAndLargestSizes", "[window]\nwidth=1\nheight=16384\n", 1, 16384, 60, "Eldvarra"},
 };
 
@@ -121,5 +124,24 @@ TEST(Settings, CommittedFileHoldsTheDefaults)
     EXPECT_EQ(settings.refreshRate, 60);
     EXPECT_EQ(settings.title, "Eldvarra");
 }
+
+class SettingsFileKinds : public ::testing::TestWithParam<InputFileKindCase> {};
+
+TEST_P(SettingsFileKinds, AreRefusedWithOneLineAndDefaultsApply)
+{
+    TempDir dir;
+    const std::string path = dir.file("settings.ini");
+    const std::string reason = makeInputFileOfKind(GetParam().kind, path, maxSettingsFileBytes);
+    testing::internal::CaptureStdout();
+    const Settings settings = readSettings(path);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        "ERROR: Failed to load '" + path + "': " + reason + ". Using default values instead.\n");
+    EXPECT_EQ(settings.width, 800);
+    EXPECT_EQ(settings.height, 800);
+    EXPECT_EQ(settings.refreshRate, 60);
+    EXPECT_EQ(settings.title, "Eldvarra");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SettingsFileKinds, ::testing::ValuesIn(inputFileKindCases), inputFileKindName);
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "camera/Camera.h"
 #include "camera/CameraPath.h"
 
+#include "common/InputFile.h"
+#include "common/InputFileKinds.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +124,10 @@ const LoadCase loadCases[] = {
     {"NoValidLine", "hello\nworld\n", 0,
         "Error reading camera pose from line: hello\nError reading camera pose from line: world\n", 0.0f},
     {"EmptyFile", "", 0, "", 0.0f},
+    {"ByteOrderMarkSkipped", "\xEF\xBB\xBF" "0.5 1 2 3 90 -15 60\n", 1, "", 90.0f},
+    {"ByteOrderMarkBeforeWindowsLines", "\xEF\xBB\xBF" "0.5 1 2 3 90 -15 60\r\n1 1 2 3 95 -15 60\r\n", 2, "", 95.0f},
+    {"ByteOrderMarkOnlyAtTheStart", "0.5 1 2 3 90 -15 60\n\xEF\xBB\xBF" "1 1 2 3 95 -15 60\n", 1,
+        "Error reading camera pose from line: \xEF\xBB\xBF" "1 1 2 3 95 -15 60\n", 90.0f},
     {"PoseFarOutsideTheWorldSkipped", "0.5 1 2 3 90 -15 60\n1 1e38 2 3 95 -15 60\n", 1,
         "Error reading camera pose from line: 1 1e38 2 3 95 -15 60\n", 90.0f},
 };
@@ -162,6 +168,42 @@ TEST(CameraPathLoad, MissingFileIsReportedAndKeepsThePoses)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to open camera path file: " + path + "\n");
     ASSERT_EQ(camera.poses.size(), 3u);
     EXPECT_EQ(camera.poses[2].yaw, 42.0f);
+}
+
+class CameraPathFileKinds : public ::testing::TestWithParam<InputFileKindCase> {};
+
+TEST_P(CameraPathFileKinds, AreRefusedWithOneLineAndKeepThePoses)
+{
+    TempDir dir;
+    const std::string path = dir.file("path.txt");
+    const std::string reason = makeInputFileOfKind(GetParam().kind, path, maxPathFileBytes);
+    Camera camera(1.0f, 1.0f, 0.1f, 1000.0f);
+    camera.poses.resize(3);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(camera.loadPath(path));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to open camera path file: " + path + ": " + reason + "\n");
+    EXPECT_EQ(camera.poses.size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CameraPathFileKinds, ::testing::ValuesIn(inputFileKindCases), inputFileKindName);
+
+TEST(CameraPathLoad, BadLinesBeyondTwentyAreCountedInOneLine)
+{
+    TempDir dir;
+    std::string text = "0.5 1 2 3 90 -15 60\n";
+    for (int i = 1; i <= 500; ++i)
+        text += "bad " + std::to_string(i) + "\n";
+    text += "1 1 2 3 91 -15 60\n";
+    const std::string path = dir.write("path.txt", text);
+    Camera camera(1.0f, 1.0f, 0.1f, 1000.0f);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(camera.loadPath(path));
+    std::string expected;
+    for (int i = 1; i <= 20; ++i)
+        expected += "Error reading camera pose from line: bad " + std::to_string(i) + "\n";
+    expected += path + ": 480 more bad lines not reported\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+    EXPECT_EQ(camera.poses.size(), 2u) << "the lines after the bad ones are still read";
 }
 
 } // namespace

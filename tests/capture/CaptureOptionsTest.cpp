@@ -80,7 +80,24 @@ INSTANTIATE_TEST_SUITE_P(Table, BadArguments,
         BadCase {"VideoWithoutFlight", {"--video", "out.mp4"}},
         BadCase {"VideoOfTheBaseline", {"--video", "out.mp4", "--path", "p.txt", "--baseline"}},
         BadCase {"ZeroFps", {"--video", "out.mp4", "--path", "p.txt", "--fps", "0"}},
-        BadCase {"FpsBeyond240", {"--video", "out.mp4", "--path", "p.txt", "--fps", "241"}}),
+        BadCase {"FpsBeyond240", {"--video", "out.mp4", "--path", "p.txt", "--fps", "241"}},
+        BadCase {"VideoOfOnePixel", {"--video", "out.mp4", "--path", "p.txt", "--size", "1x1"}},
+        BadCase {"VideoOneColumnWide", {"--video", "out.mp4", "--path", "p.txt", "--size", "1x600"}},
+        BadCase {"VideoOneRowHigh", {"--size", "800x1", "--video", "out.mp4", "--path", "p.txt"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+TEST(CaptureOptions, TheSmallestVideoIsTwoByTwoWhileFramesMayBeOnePixel)
+{
+    const CaptureParse video = parse({"--video", "a.mp4", "--path", "f.txt", "--size", "2x2"});
+    EXPECT_EQ(video.error, "");
+    const CaptureParse frames = parse({"--size", "1x1", "--frames", "1"});
+    EXPECT_EQ(frames.error, "");
+    EXPECT_EQ(parse({"--video", "a.mp4", "--path", "f.txt", "--size", "1x1"}).error,
+        "--video needs a size of at least 2x2: 1x1");
+}
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "scene/ObjectTransform.h"
 #include "scene/SceneLayout.h"
 
+#include "common/InputFileKinds.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,89 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileAsItWas)
     EXPECT_FALSE(std::filesystem::exists(folder + ".partial"));
 
     EXPECT_FALSE(replaceFileContents(dir.file("no/such/folder/layout.txt"), "x", error));
+}
+
+class LayoutFileKinds : public ::testing::TestWithParam<InputFileKindCase> {};
+
+TEST_P(LayoutFileKinds, AreRefusedWithOneLineAndPlaceNothing)
+{
+    TempDir dir;
+    const std::string path = dir.file("sceneLayout.txt");
+    const std::string reason = makeInputFileOfKind(GetParam().kind, path, layout::maxFileBytes);
+    std::vector<SceneObject> objects = {namedObject("well", {1, 2, 3}, {0, 0, 0}, glm::vec3(1.5f))};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(layout::restore(objects, path), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        "Failed to read the scene layout from " + path + ": " + reason + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(objects[0].position, glm::vec3(1, 2, 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LayoutFileKinds, ::testing::ValuesIn(inputFileKindCases), inputFileKindName);
+
+TEST(LayoutFile, NoFileIsTheTownAsBuiltWithoutAWord)
+{
+    TempDir dir;
+    std::vector<SceneObject> objects = {namedObject("well", {1, 2, 3}, {0, 0, 0}, glm::vec3(1.5f))};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(layout::restore(objects, dir.file("sceneLayout.txt")), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+struct BomLayoutCase {
+    const char* name;
+    const char* text;
+    int placed;
+};
+
+const BomLayoutCase bomLayoutCases[] = {
+    {"FirstLineAnObject", "\xEF\xBB\xBFwell 10 20 30 0 45 0 1.5 1.5 1.5\ntower 1 2 3 0 0 0 1 1 1\n", 2},
+    {"FirstLineAComment", "\xEF\xBB\xBF# saved by an editor\r\nwell 10 20 30 0 45 0 1.5 1.5 1.5\r\n", 1},
+    {"OnlyTheMark", "\xEF\xBB\xBF", 0},
+};
+
+class LayoutByteOrderMark : public ::testing::TestWithParam<BomLayoutCase> {};
+
+TEST_P(LayoutByteOrderMark, IsSkippedAndTheFirstLineCounts)
+{
+    TempDir dir;
+    const std::string path = dir.write("sceneLayout.txt", GetParam().text);
+    std::vector<SceneObject> objects = {namedObject("well", {1, 2, 3}, {0, 0, 0}, glm::vec3(1.5f)),
+        namedObject("tower", {4, 5, 6}, {-90, 0, 0}, glm::vec3(1.0f))};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(layout::restore(objects, path), GetParam().placed);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    if (GetParam().placed > 0) {
+        EXPECT_EQ(objects[0].position, glm::vec3(10, 20, 30));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LayoutByteOrderMark, ::testing::ValuesIn(bomLayoutCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LayoutFile, BadLinesBeyondTwentyAreCountedInOneLine)
+{
+    TempDir dir;
+    std::string text;
+    for (int i = 1; i <= 300; ++i)
+        text += "dragon 1 2 3 0 0 0 1 1 1\n";
+    text += "well 10 20 30 0 45 0 1.5 1.5 1.5\n";
+    const std::string path = dir.write("sceneLayout.txt", text);
+    std::vector<SceneObject> objects = {namedObject("well", {1, 2, 3}, {0, 0, 0}, glm::vec3(1.5f))};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(layout::restore(objects, path), 1);
+    std::string expected;
+    for (int i = 1; i <= 20; ++i)
+        expected += path + ":" + std::to_string(i) + ": no object named dragon: dragon 1 2 3 0 0 0 1 1 1\n";
+    expected += path + ": 280 more bad lines not reported\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Scene layout restored from " + path + ": 1 object placed\n");
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 # A recorded flight rendered to MP4 by the capture tool: the file ordinary players open (H.264,
 # yuv420p) with one frame per step from the first time stamp to the last; and the failures (no
 # encoder, unwritable output, unreadable flight) each give a line and a non-zero status and
-# leave no file under the video's name.
+# leave no file under the video's name; a flight that is a pipe or a device is refused at once,
+# and a size too small for the encoder is refused with the usage.
 set -uo pipefail
 capture="$1"
 work="$(mktemp -d)"
@@ -44,6 +45,19 @@ echo "an older video" >"$work/kept.mp4"
 check_failure "missing encoder" "ffmpeg is not installed" "$work/kept.mp4" \
   env PATH=/nonexistent "$capture" --path "$work/flight.txt" --video "$work/kept.mp4" --size 96x64
 [ "$(cat "$work/kept.mp4")" = "an older video" ] || fail "missing encoder: the older video was replaced"
+# A flight that never opens or never ends is refused at once (timeout: a hang fails the check).
+mkfifo "$work/pipe.txt"
+check_failure "flight is a named pipe" "cannot read the flight $work/pipe.txt: a named pipe, not a regular file" \
+  "$work/pipe.mp4" timeout 60 "$capture" --path "$work/pipe.txt" --video "$work/pipe.mp4" --size 96x64
+ln -s /dev/zero "$work/zero.txt"
+check_failure "flight links to /dev/zero" "cannot read the flight $work/zero.txt: a character device" \
+  "$work/zero.mp4" timeout 60 "$capture" --path "$work/zero.txt" --video "$work/zero.mp4" --size 96x64
+# Too small for 4:2:0: the usage, before any encoder starts.
+"$capture" --path "$work/flight.txt" --video "$work/tiny.mp4" --size 1x1 >/dev/null 2>"$work/err.txt"
+status=$?
+[ "$status" -eq 2 ] || fail "1x1 video: exited with $status"
+grep -q '^usage: ' "$work/err.txt" || fail "1x1 video: no usage in: $(cat "$work/err.txt")"
+[ ! -e "$work/tiny.mp4.partial" ] && [ ! -e "$work/tiny.mp4" ] || fail "1x1 video: a file was written"
 
 if [ "$failures" -eq 0 ]; then echo "capture video: all checks passed"; fi
 exit "$failures"

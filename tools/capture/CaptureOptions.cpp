@@ -1,8 +1,11 @@
 #include "CaptureOptions.h"
 
+#include "VideoPlan.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -119,5 +122,8 @@ CaptureParse parseCaptureOptions(int argc, const char* const* argv)
         result.error = "--video needs a flight to render: --path FILE";
     else if (!o.videoFile.empty() && o.baseline)
         result.error = "--video and --baseline cannot go together";
+    else if (!o.videoFile.empty() && (o.width < video::minSide || o.height < video::minSide))
+        result.error = "--video needs a size of at least " + std::to_string(video::minSide) + "x" +
+            std::to_string(video::minSide) + ": " + std::to_string(o.width) + "x" + std::to_string(o.height);
     return result;
 }

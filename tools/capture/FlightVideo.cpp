@@ -8,12 +8,15 @@
 #include "VideoPlan.h"
 
 #include "camera/CameraPath.h"
+#include "common/InputFile.h"
+#include "common/LineReports.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,23 +28,27 @@ struct FlightSpan {
     bool readable = false;
     double first = 0.0;
     double last = 0.0;
+    std::string problem; // why the file itself could not be read
 };
 
-// The first and last time stamps of the flight file, read as playback reads them.
+// The first and last time stamps of the flight file, read as playback reads them. Bad lines are
+// reported when the session loads the path; here they are only passed over.
 FlightSpan readFlightSpan(const std::string& path)
 {
     FlightSpan span;
-    std::ifstream file(path);
-    std::string line;
-    while (std::getline(file, line)) {
-        CameraPose pose;
-        if (!parseCameraPose(withoutCarriageReturn(line), pose))
-            continue;
-        if (!span.readable)
-            span.first = pose.time;
-        span.last = pose.time;
-        span.readable = true;
+    const InputFile file = readInputFile(path, maxPathFileBytes);
+    if (!file.read()) {
+        span.problem = file.reason;
+        return span;
     }
+    std::ostringstream ignored;
+    LineReports reports(ignored, path);
+    const std::vector<CameraPose> poses = parseCameraPath(file.text, reports);
+    if (poses.empty())
+        return span;
+    span.readable = true;
+    span.first = poses.front().time;
+    span.last = poses.back().time;
     return span;
 }
 
@@ -50,6 +57,10 @@ FlightSpan readFlightSpan(const std::string& path)
 int renderFlightVideo(const CaptureOptions& requested)
 {
     const FlightSpan span = readFlightSpan(requested.pathFile);
+    if (!span.problem.empty()) {
+        std::fprintf(stderr, "cannot read the flight %s: %s\n", requested.pathFile.c_str(), span.problem.c_str());
+        return 1;
+    }
     if (!span.readable) {
         std::fprintf(stderr, "cannot read the flight %s: no camera pose in it (or no such file)\n",
             requested.pathFile.c_str());

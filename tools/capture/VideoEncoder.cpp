@@ -2,17 +2,46 @@
 
 #include "VideoPlan.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point after(double seconds)
+{
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+std::string secondsText(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", seconds);
+    return text;
+}
+
+} // namespace
+
+VideoEncoder::VideoEncoder(EncoderDeadlines deadlines, std::string program)
+    : deadlines(deadlines)
+    , program(std::move(program))
+{
+}
 
 VideoEncoder::~VideoEncoder()
 {
@@ -48,14 +77,18 @@ bool VideoEncoder::start(const std::string& outputPath, int width, int height, i
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.front() = const_cast<char*>(program.c_str());
     argv.push_back(nullptr);
     const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[0]);
     pipeFd = fds[1];
+    // Our end does not block, so a frame the encoder does not take can be given up on in time.
+    ::fcntl(pipeFd, F_SETFL, ::fcntl(pipeFd, F_GETFL) | O_NONBLOCK);
     if (spawned != 0) {
         child = -1;
-        return fail(spawned == ENOENT ? "cannot start the video encoder: ffmpeg is not installed (Debian package ffmpeg)"
+        return fail(spawned == ENOENT && program == "ffmpeg"
+                ? "cannot start the video encoder: ffmpeg is not installed (Debian package ffmpeg)"
                                       : std::string("cannot start the video encoder: ") + std::strerror(spawned));
     }
     // An encoder that dies must show up as a failed write, not end this process.
@@ -68,15 +101,56 @@ bool VideoEncoder::writeFrame(const unsigned char* rgb)
     if (pipeFd < 0)
         return false;
     size_t written = 0;
+    auto deadline = after(deadlines.frameSeconds);
     while (written < frameBytes) {
         const ssize_t n = ::write(pipeFd, rgb + written, frameBytes - written);
+        if (n > 0) {
+            written += static_cast<size_t>(n);
+            // A slow encoder that keeps taking bytes is working, not hung.
+            deadline = after(deadlines.frameSeconds);
+            continue;
+        }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n == 0 || errno != EAGAIN)
             return fail("the video encoder stopped taking frames (ffmpeg failed)");
-        written += static_cast<size_t>(n);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return fail("the video encoder took no frame data for " + secondsText(deadlines.frameSeconds) +
+                ": stopped, no video written");
+        pollfd ready {pipeFd, POLLOUT, 0};
+        ::poll(&ready, 1, static_cast<int>(std::min<long long>(left, 1000)));
     }
     return true;
+}
+
+bool VideoEncoder::waitForChild(double seconds, int& status)
+{
+    const auto deadline = after(seconds);
+    for (;;) {
+        const pid_t done = ::waitpid(child, &status, WNOHANG);
+        if (done == child || (done < 0 && errno != EINTR)) {
+            child = -1;
+            return true;
+        }
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void VideoEncoder::stopChild()
+{
+    if (child <= 0)
+        return;
+    int status = 0;
+    ::kill(child, SIGTERM);
+    if (waitForChild(deadlines.termSeconds, status))
+        return;
+    ::kill(child, SIGKILL);
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    child = -1;
 }
 
 bool VideoEncoder::finish()
@@ -86,9 +160,9 @@ bool VideoEncoder::finish()
     ::close(pipeFd);
     pipeFd = -1;
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    child = -1;
+    if (!waitForChild(deadlines.exitSeconds, status))
+        return fail("the video encoder did not finish within " + secondsText(deadlines.exitSeconds) +
+            " of the last frame: stopped, no video written");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return fail("the video encoder failed (ffmpeg exit status " +
             std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) + ")");
@@ -104,13 +178,7 @@ void VideoEncoder::abandon()
         ::close(pipeFd);
         pipeFd = -1;
     }
-    if (child > 0) {
-        ::kill(child, SIGTERM);
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-        child = -1;
-    }
+    stopChild();
     if (!partialPath.empty()) {
         std::remove(partialPath.c_str());
         partialPath.clear();

@@ -7,6 +7,10 @@
 // encoder is started. Kept free of GL and of process handling so it can be tested directly.
 namespace video {
 
+// Smallest width and height of a video: the encoder's 4:2:0 format keeps one colour sample for
+// each 2 x 2 block of pixels, so a side of one pixel leaves it nothing to encode.
+constexpr int minSide = 2;
+
 // Longest flight rendered to video; a hand-edited time stamp far in the future would otherwise
 // ask for billions of frames.
 constexpr double maxFlightSeconds = 10.0 * 3600.0;
