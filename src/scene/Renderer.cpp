@@ -28,7 +28,7 @@ void Renderer::drawLitObject(Model* model, Shader& shader, const glm::mat4& mode
     const glm::mat4& viewProjection, const glm::mat4& lightSpaceMatrix, bool animated)
 {
     drawLitObject(model, shader, modelMatrix, viewPos, viewProjection, lightSpaceMatrix, animated,
-        currentRenderSwitches());
+        RenderSwitches());
 }
 
 void Renderer::drawLitObject(Model* model, Shader& shader, const glm::mat4& modelMatrix, const glm::vec3& viewPos,
@@ -45,8 +45,8 @@ void Renderer::drawLitObject(Model* model, Shader& shader, const glm::mat4& mode
     shader.setInt("shadowMap", static_cast<int>(bindings::directionalShadowUnit));
     shader.setInt("pointShadowMap", static_cast<int>(bindings::pointShadowUnit));
     shader.setFloat("farPlane", bindings::pointShadowFarPlane);
-    shader.setInt("pointLightOn", switches.pointLight ? 1 : 0);
-    shader.setInt("normalMappingOn", switches.normalMapping ? 1 : 0);
+    shader.setInt("pointLightOn", switches.pointLightOn ? 1 : 0);
+    shader.setInt("normalMappingOn", switches.normalMappingOn ? 1 : 0);
     model->draw(shader);
 }
 

@@ -35,14 +35,15 @@ public:
     void setup(StartupProfile* profile);
     // update, beginFrame and the five passes; nothing before set-up.
     void renderFrame(int width, int height, float deltaTime);
-    // The same frame with each pass timed by the profiler (for the frame statistics).
-    void renderFrame(int width, int height, float deltaTime, PassProfiler* profiler);
+    // The same frame with the user's switches, each pass timed by the profiler when given.
+    void renderFrame(int width, int height, float deltaTime, const RenderSwitches& switches,
+        PassProfiler* profiler = nullptr);
 
     // Advances the animators by deltaTime in list order: the one change of pose in a frame, made
     // before any pass so that all three object passes show the same pose.
     void update(float deltaTime);
     // Gathers the frame's context and works out what the shadow maps redraw this frame.
-    FrameContext beginFrame(int width, int height);
+    FrameContext beginFrame(int width, int height, const RenderSwitches& switches = RenderSwitches());
     // The passes of one frame, in the order renderFrame runs them. Each sets the GL state it
     // draws with and hands the window's back (PassState.h).
     void renderDirectionalShadowPass(const FrameContext& frame);

@@ -48,16 +48,16 @@ void handBackWindow(const FrameContext& frame)
 
 void Scene::renderFrame(int width, int height, float deltaTime)
 {
-    renderFrame(width, height, deltaTime, nullptr);
+    renderFrame(width, height, deltaTime, RenderSwitches());
 }
 
-void Scene::renderFrame(int width, int height, float deltaTime, PassProfiler* profiler)
+void Scene::renderFrame(int width, int height, float deltaTime, const RenderSwitches& switches, PassProfiler* profiler)
 {
     if (!camera || !shadowMaps) // nothing to draw before set-up
         return;
 
     update(deltaTime);
-    const FrameContext frame = beginFrame(width, height);
+    const FrameContext frame = beginFrame(width, height, switches);
 
     // Brackets one pass with the profiler when figures are wanted.
     const auto timed = [profiler](Pass pass, auto&& draw) {
@@ -81,7 +81,7 @@ void Scene::update(float deltaTime)
             object.animator->update(deltaTime);
 }
 
-FrameContext Scene::beginFrame(int width, int height)
+FrameContext Scene::beginFrame(int width, int height, const RenderSwitches& switches)
 {
     FrameContext frame;
     frame.width = std::max(width, 0);
@@ -101,7 +101,7 @@ FrameContext Scene::beginFrame(int width, int height)
         frame.pointShadowMap = shadowMaps->depthCubeMap;
         shadowCasters->plan(frame, objects, *shadowMaps);
     }
-    frame.switches = currentRenderSwitches();
+    frame.switches = switches;
     return frame;
 }
 

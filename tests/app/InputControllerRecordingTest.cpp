@@ -1,6 +1,7 @@
 #include "app/InputController.h"
 
 #include "InputControllerScript.h"
+#include "app/ViewState.h"
 #include "camera/Camera.h"
 #include "camera/CameraPath.h"
 #include "common/Transforms.h"
@@ -49,7 +50,8 @@ public:
     StreamCapture err {std::cerr};
     Camera camera {1.0471973f, 1.0f, 0.1f, 1000.0f};
     ScriptedWindow window;
-    std::unique_ptr<InputController> controller = std::make_unique<InputController>(&camera, window.port());
+    ViewState view;
+    std::unique_ptr<InputController> controller = std::make_unique<InputController>(&camera, &view, window.port());
 };
 
 TEST_F(InputControllerRecording, RTwiceWithinHalfASecondWritesAnEmptyFile)
