@@ -52,14 +52,14 @@ void Viewer::performOther(Action action)
         panel->perform(action);
 }
 
-void Viewer::input(float deltaTime)
+void Viewer::readInput(float deltaTime)
 {
     controller->processInput(window, deltaTime);
     if (tools->takeLayoutSaveRequest())
         tools->lastLayoutSaved = layout::save(frame->scene->objects, layout::fileName);
 }
 
-void Viewer::render(int width, int height, float deltaTime)
+void Viewer::drawFrame(int width, int height, float deltaTime)
 {
     tools->setProfilerWanted(panel->wantsPassTimes());
     frame->render(width, height, deltaTime, tools->profiler());
@@ -71,8 +71,8 @@ void Viewer::render(int width, int height, float deltaTime)
 void Viewer::run()
 {
     FrameSteps steps;
-    steps.input = [this](float deltaTime) { input(deltaTime); };
-    steps.render = [this](int width, int height, float deltaTime) { render(width, height, deltaTime); };
+    steps.input = [this](float deltaTime) { readInput(deltaTime); };
+    steps.render = [this](int width, int height, float deltaTime) { drawFrame(width, height, deltaTime); };
     steps.ended = [this](float deltaTime) { tools->frameEnded(deltaTime); };
     while (!glfwWindowShouldClose(window))
         loop.runOnce(window, steps);

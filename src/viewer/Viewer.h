@@ -28,8 +28,8 @@ public:
 private:
     // The actions that are not the input controller's own.
     void performOther(Action action);
-    void input(float deltaTime);
-    void render(int width, int height, float deltaTime);
+    void readInput(float deltaTime);
+    void drawFrame(int width, int height, float deltaTime);
 
     GLFWwindow* window;
     FrameLoop loop;
