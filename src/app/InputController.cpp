@@ -1,134 +1,176 @@
 #include "app/InputController.h"
 
+#include "app/ViewState.h"
+
 #include "camera/Camera.h"
 #include "camera/CameraPath.h"
 #include "common/Console.h"
 #include "common/Transforms.h"
 #include "scene/Scene.h"
 
-#include <GL/glew.h>
+#define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-namespace {
-
-// L, N and F1 keep their latches for the whole process rather than per controller.
-bool pointLightLatch = false;
-bool normalMappingLatch = false;
-bool playbackLatch = false;
-
-} // namespace
-
-InputController::InputController(Camera* camera, WindowPort port)
+InputController::InputController(Camera* camera, ViewState* view, WindowPort port)
     : camera(camera)
+    , view(view)
     , port(std::move(port))
 {
-    this->port.applyInitialState();
 }
 
-bool InputController::pressedOnce(GLFWwindow* window, int key, bool& latch)
+void InputController::processInput(GLFWwindow* frameWindow, float deltaTime)
 {
-    return keysAct && keys.pressedOnce(window, key, latch);
-}
-
-bool InputController::held(GLFWwindow* window, int key) const
-{
-    return keysAct && keys.down(window, key);
-}
-
-void InputController::processInput(GLFWwindow* window, float deltaTime)
-{
-    readKeys(window, deltaTime);
+    window = frameWindow;
+    const float keyStep = std::min(deltaTime, maxKeyStep);
+    Step current = Step::Always;
+    bool reading = beginStep(current, deltaTime);
+    for (const ActionBinding& binding : bindingsInReadingOrder()) {
+        if (binding.step != current) {
+            current = binding.step;
+            reading = beginStep(current, deltaTime);
+        }
+        // While the panel takes the typing, a key that does not act then is not even looked at.
+        if (!reading || (!keysAct && !binding.whileTyping))
+            continue;
+        if (reader.fires(frameWindow, binding))
+            perform(binding.action, keyStep);
+    }
     // A press of a key that was not looked at this frame (no scene yet, N and F11 during
     // playback) goes with the state that ignored it instead of acting later.
-    keys.forgetPresses();
+    reader.forgetPresses();
 }
 
 void InputController::forgetKeyPresses()
 {
-    keys.forgetPresses();
+    reader.forgetPresses();
 }
 
-void InputController::readKeys(GLFWwindow* window, float deltaTime)
+bool InputController::beginStep(Step step, float deltaTime)
 {
-    // Closing is the same whether Escape is held or was tapped between two frames.
-    if (keysAct && keys.downOrTapped(window, GLFW_KEY_ESCAPE))
-        port.requestClose(window);
-    if (!camera)
-        return;
-
-    const float keyStep = std::min(deltaTime, maxKeyStep);
-    if (scene)
-        editingKeys(window, keyStep);
-
-    if (held(window, GLFW_KEY_W))
-        camera->processKeyboard(CameraMovement::FORWARD, keyStep);
-    if (held(window, GLFW_KEY_S))
-        camera->processKeyboard(CameraMovement::BACKWARD, keyStep);
-    if (held(window, GLFW_KEY_A))
-        camera->processKeyboard(CameraMovement::LEFT, keyStep);
-    if (held(window, GLFW_KEY_D))
-        camera->processKeyboard(CameraMovement::RIGHT, keyStep);
-
-    if (pressedOnce(window, GLFW_KEY_SPACE, wireframeLatch))
-        toggleWireframe();
-    if (pressedOnce(window, GLFW_KEY_L, pointLightLatch))
-        pointLightOn = !pointLightOn;
-    if (pressedOnce(window, GLFW_KEY_R, recordLatch))
-        toggleRecording();
-
-    if (recording)
-        recordSamples(deltaTime);
-
-    if (pressedOnce(window, GLFW_KEY_F1, playbackLatch))
-        togglePlayback();
-
-    if (camera->playing) {
-        // N and F11 wait, latches untouched, until playback has ended.
-        if (!camera->updatePlayback(port.now()))
-            camera->stopPlayback();
-        return;
+    switch (step) {
+    case Step::Always:
+    case Step::Tools:
+    case Step::Panel:
+        return true;
+    case Step::Editing:
+        return camera && scene;
+    case Step::Flying:
+    case Step::Toggles:
+        return camera != nullptr;
+    case Step::Playback:
+        if (!camera)
+            return false;
+        if (recording)
+            recordSamples(deltaTime);
+        return true;
+    case Step::WaitsForFlight:
+        if (!camera)
+            return false;
+        if (camera->playing) {
+            // N and F11 wait, latches untouched, until playback has ended.
+            if (!camera->updatePlayback(port.now()))
+                camera->stopPlayback();
+            return false;
+        }
+        return true;
+    case Step::Pointer:
+        break;
     }
-    if (pressedOnce(window, GLFW_KEY_N, normalMappingLatch))
-        normalMappingOn = !normalMappingOn;
-    if (pressedOnce(window, GLFW_KEY_F11, fullscreenLatch))
-        toggleFullScreen(window);
+    return false;
 }
 
-void InputController::editingKeys(GLFWwindow* window, float keyStep)
+bool InputController::perform(Action action, float keyStep)
 {
-    if (pressedOnce(window, GLFW_KEY_TAB, tabLatch)) {
+    const ActionBinding& binding = bindingOf(action);
+    if (binding.step == Step::Tools || binding.step == Step::Panel) {
+        if (otherActions)
+            otherActions(action);
+        return true;
+    }
+    if (binding.step != Step::Always && !camera)
+        return false;
+    if (needsScene(binding) && !scene)
+        return false;
+    if (waitsForFlight(binding) && camera->playing)
+        return false;
+    return performOwn(action, keyStep);
+}
+
+bool InputController::performOwn(Action action, float keyStep)
+{
+    const float amount = keyStep * editStep;
+    switch (action) {
+    case Action::Quit:
+        port.requestClose(window);
+        break;
+    case Action::ToggleTransformMode:
         transformMode = transformMode != 1 ? 1 : 0;
         outLine("Transform mode: ", transformMode == 1 ? "ROTATE" : "TRANSLATE");
-    }
-
-    const float amount = keyStep * editStep;
-    struct EditKey {
-        int key;
-        glm::vec3 axis;
-        float sign;
-    };
-    static const EditKey editKeys[] = {
-        {GLFW_KEY_RIGHT, {1.0f, 0.0f, 0.0f}, 1.0f},
-        {GLFW_KEY_LEFT, {1.0f, 0.0f, 0.0f}, -1.0f},
-        {GLFW_KEY_UP, {0.0f, 0.0f, 1.0f}, 1.0f},
-        {GLFW_KEY_DOWN, {0.0f, 0.0f, 1.0f}, -1.0f},
-        {GLFW_KEY_K, {0.0f, 1.0f, 0.0f}, 1.0f},
-        {GLFW_KEY_M, {0.0f, 1.0f, 0.0f}, -1.0f},
-    };
-    for (const EditKey& edit : editKeys) {
-        if (held(window, edit.key))
-            scene->editSelected(edit.sign * amount, edit.axis, transformMode);
-    }
-
-    bool printHeld = printLatch != 0.0f;
-    const bool print = pressedOnce(window, GLFW_KEY_P, printHeld);
-    printLatch = printHeld ? 1.0f : 0.0f;
-    if (print)
+        break;
+    case Action::EditPlusX:
+        edit(amount, {1.0f, 0.0f, 0.0f});
+        break;
+    case Action::EditMinusX:
+        edit(-amount, {1.0f, 0.0f, 0.0f});
+        break;
+    case Action::EditPlusZ:
+        edit(amount, {0.0f, 0.0f, 1.0f});
+        break;
+    case Action::EditMinusZ:
+        edit(-amount, {0.0f, 0.0f, 1.0f});
+        break;
+    case Action::EditPlusY:
+        edit(amount, {0.0f, 1.0f, 0.0f});
+        break;
+    case Action::EditMinusY:
+        edit(-amount, {0.0f, 1.0f, 0.0f});
+        break;
+    case Action::PrintSelection:
         printSelection();
+        break;
+    case Action::FlyForward:
+        camera->processKeyboard(CameraMovement::FORWARD, keyStep);
+        break;
+    case Action::FlyBack:
+        camera->processKeyboard(CameraMovement::BACKWARD, keyStep);
+        break;
+    case Action::FlyLeft:
+        camera->processKeyboard(CameraMovement::LEFT, keyStep);
+        break;
+    case Action::FlyRight:
+        camera->processKeyboard(CameraMovement::RIGHT, keyStep);
+        break;
+    case Action::ToggleWireframe:
+        view->switches.wireframe = !view->switches.wireframe;
+        break;
+    case Action::TogglePointLight:
+        view->switches.pointLightOn = !view->switches.pointLightOn;
+        break;
+    case Action::ToggleRecording:
+        toggleRecording();
+        break;
+    case Action::TogglePlayback:
+        togglePlayback();
+        break;
+    case Action::ToggleNormalMapping:
+        view->switches.normalMappingOn = !view->switches.normalMappingOn;
+        break;
+    case Action::ToggleFullScreen:
+        toggleFullScreen();
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+void InputController::edit(float amount, const glm::vec3& axis)
+{
+    scene->editSelected(amount, axis, transformMode);
 }
 
 void InputController::printSelection()
@@ -137,12 +179,6 @@ void InputController::printSelection()
     const glm::vec3 rotation = scene->selectedRotation();
     outLine("Position: x=", position.x, " y=", position.y, " z=", position.z);
     outLine("Rotation: x=", rotation.x, " y=", rotation.y, " z=", rotation.z);
-}
-
-void InputController::toggleWireframe()
-{
-    wireframe = !wireframe;
-    port.applyWireframe(wireframe);
 }
 
 void InputController::togglePlayback()
@@ -155,7 +191,7 @@ void InputController::togglePlayback()
         camera->startPlayback(port.now());
 }
 
-void InputController::toggleFullScreen(GLFWwindow* window)
+void InputController::toggleFullScreen()
 {
     if (!fullscreen) {
         const WindowRect rect = port.windowRect(window);
@@ -264,64 +300,95 @@ void InputController::onIconify(bool)
     firstMouse = true;
 }
 
+namespace {
+
+InputController* controllerOf(GLFWwindow* window)
+{
+    return static_cast<InputController*>(glfwGetWindowUserPointer(window));
+}
+
+} // namespace
+
+// The viewport follows the framebuffer through the passes, which set it from the frame's size.
 void InputController::framebufferSizeCallback(GLFWwindow* window, int width, int height)
 {
-    glViewport(0, 0, width, height);
-    if (auto* controller = static_cast<InputController*>(glfwGetWindowUserPointer(window)))
+    if (InputController* controller = controllerOf(window))
         controller->onFramebufferSize(width, height);
 }
 
 void InputController::cursorPosCallback(GLFWwindow* window, double xpos, double ypos)
 {
-    if (auto* controller = static_cast<InputController*>(glfwGetWindowUserPointer(window)))
+    if (InputController* controller = controllerOf(window))
         controller->onCursorPos(xpos, ypos);
 }
 
 void InputController::scrollCallback(GLFWwindow* window, double xoffset, double yoffset)
 {
-    if (auto* controller = static_cast<InputController*>(glfwGetWindowUserPointer(window)))
-        controller->onScroll(xoffset, yoffset);
+    InputController* controller = controllerOf(window);
+    if (!controller)
+        return;
+    if (controller->offerEvent.scroll)
+        controller->offerEvent.scroll(window, xoffset, yoffset);
+    controller->onScroll(xoffset, yoffset);
 }
 
 void InputController::keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods)
 {
-    auto* controller = static_cast<InputController*>(glfwGetWindowUserPointer(window));
+    InputController* controller = controllerOf(window);
     if (!controller)
         return;
+    if (controller->offerEvent.key)
+        controller->offerEvent.key(window, key, scancode, action, mods);
     controller->onKey(key, scancode, action, mods);
-    if (controller->chainedKeyCallback)
-        controller->chainedKeyCallback(window, key, scancode, action, mods);
 }
 
 void InputController::windowFocusCallback(GLFWwindow* window, int focused)
 {
-    auto* controller = static_cast<InputController*>(glfwGetWindowUserPointer(window));
+    InputController* controller = controllerOf(window);
     if (!controller)
         return;
+    if (controller->offerEvent.focus)
+        controller->offerEvent.focus(window, focused);
     controller->onFocus(focused == GLFW_TRUE);
-    if (controller->chainedFocusCallback)
-        controller->chainedFocusCallback(window, focused);
 }
 
 void InputController::windowIconifyCallback(GLFWwindow* window, int iconified)
 {
-    auto* controller = static_cast<InputController*>(glfwGetWindowUserPointer(window));
-    if (!controller)
-        return;
-    controller->onIconify(iconified == GLFW_TRUE);
-    if (controller->chainedIconifyCallback)
-        controller->chainedIconifyCallback(window, iconified);
+    if (InputController* controller = controllerOf(window))
+        controller->onIconify(iconified == GLFW_TRUE);
 }
 
-void InputController::installChainedCallbacks(GLFWwindow* window)
+void InputController::charCallback(GLFWwindow* window, unsigned int codepoint)
 {
-    // Installed a second time, the callbacks find themselves in place: they keep the chain they
-    // have rather than calling themselves.
-    const auto chain = [](auto& chained, auto previous, auto own) {
-        if (previous != own)
-            chained = previous;
-    };
-    chain(chainedKeyCallback, glfwSetKeyCallback(window, keyCallback), &keyCallback);
-    chain(chainedFocusCallback, glfwSetWindowFocusCallback(window, windowFocusCallback), &windowFocusCallback);
-    chain(chainedIconifyCallback, glfwSetWindowIconifyCallback(window, windowIconifyCallback), &windowIconifyCallback);
+    InputController* controller = controllerOf(window);
+    if (controller && controller->offerEvent.character)
+        controller->offerEvent.character(window, codepoint);
+}
+
+void InputController::mouseButtonCallback(GLFWwindow* window, int button, int action, int mods)
+{
+    InputController* controller = controllerOf(window);
+    if (controller && controller->offerEvent.mouseButton)
+        controller->offerEvent.mouseButton(window, button, action, mods);
+}
+
+void InputController::cursorEnterCallback(GLFWwindow* window, int entered)
+{
+    InputController* controller = controllerOf(window);
+    if (controller && controller->offerEvent.cursorEnter)
+        controller->offerEvent.cursorEnter(window, entered);
+}
+
+void InputController::installCallbacks(GLFWwindow* window)
+{
+    glfwSetWindowUserPointer(window, this);
+    glfwSetFramebufferSizeCallback(window, framebufferSizeCallback);
+    glfwSetCursorPosCallback(window, cursorPosCallback);
+    glfwSetScrollCallback(window, scrollCallback);
+    glfwSetKeyCallback(window, keyCallback);
+    glfwSetWindowFocusCallback(window, windowFocusCallback);
+    glfwSetWindowIconifyCallback(window, windowIconifyCallback);
+    glfwSetCharCallback(window, charCallback);
+    glfwSetMouseButtonCallback(window, mouseButtonCallback);
+    glfwSetCursorEnterCallback(window, cursorEnterCallback);
 }

@@ -1,21 +1,27 @@
 #pragma once
 
+#include "app/ActionReader.h"
 #include "app/KeyPresses.h"
-#include "app/KeyReader.h"
 #include "app/WindowPort.h"
 #include "camera/CameraPathRecorder.h"
-#include "common/RenderSwitches.h"
+
+#include <glm/glm.hpp>
+
+#include <functional>
 
 class Camera;
 class Scene;
 struct GLFWwindow;
+struct ViewState;
 
-// Turns the keyboard, the mouse and window resizes into camera motion, object editing,
-// render and window-mode toggles and camera-path recording and playback.
+// Turns the keyboard, the mouse and window resizes into actions: camera motion, object editing,
+// the view's switches, window-mode toggles and camera-path recording and playback. It reads
+// every key binding of the action table; the actions of the tools and the panel go to
+// otherActions.
 class InputController {
 public:
-    // Needs a current OpenGL context when given the real window port: it sets the initial state.
-    explicit InputController(Camera* camera, WindowPort port = glfwWindowPort());
+    // The view state must outlive the controller.
+    InputController(Camera* camera, ViewState* view, WindowPort port = glfwWindowPort());
     InputController(const InputController&) = delete;
     InputController& operator=(const InputController&) = delete;
 
@@ -26,27 +32,33 @@ public:
     // R records into this file in the working directory; the viewer plays it at start.
     static constexpr const char* recordedPathFile = "recordedCameraPath.txt";
 
-    // Once per frame, with the previous frame's duration.
+    // Once per frame, with the previous frame's duration: reads the bindings in their reading
+    // order and performs what fires.
     void processInput(GLFWwindow* window, float deltaTime);
+    // Performs one action as its key would (the panel's buttons come here too); the held
+    // actions move or edit by keyStep seconds' worth. False when the action could not act now:
+    // one that waits while a flight plays, or one that needs a scene or camera not there.
+    bool perform(Action action, float keyStep = 0.0f);
     // Drops the key presses recorded so far; the viewer calls it once the load is done, so a
     // key tapped while loading does not act in the first frames.
     void forgetKeyPresses();
     void toggleRecording();
     void recordSamples(float deltaTime);
-    // What Space and F1 do, for the viewer's panel as well as the keys.
-    void toggleWireframe();
     void togglePlayback();
 
-    // Window callbacks; they find their controller through the window's user pointer.
+    // Window callbacks; they find their controller through the window's user pointer. Each
+    // event is offered to offerEvent first (the panel's library), then handled here.
     static void framebufferSizeCallback(GLFWwindow* window, int width, int height);
     static void cursorPosCallback(GLFWwindow* window, double xpos, double ypos);
     static void scrollCallback(GLFWwindow* window, double xoffset, double yoffset);
     static void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
     static void windowFocusCallback(GLFWwindow* window, int focused);
     static void windowIconifyCallback(GLFWwindow* window, int iconified);
-    // Installs the key, focus and iconify callbacks after the user pointer is set. Whatever was
-    // installed before them is kept and still hears its events.
-    void installChainedCallbacks(GLFWwindow* window);
+    static void charCallback(GLFWwindow* window, unsigned int codepoint);
+    static void mouseButtonCallback(GLFWwindow* window, int button, int action, int mods);
+    static void cursorEnterCallback(GLFWwindow* window, int entered);
+    // Sets the window's user pointer to this controller and installs every callback above.
+    void installCallbacks(GLFWwindow* window);
 
     // What the callbacks do for the controller they found.
     void onFramebufferSize(int width, int height);
@@ -58,29 +70,38 @@ public:
 
     Camera* camera;
     Scene* scene = nullptr;
+    // The render switches and the animation clock that the actions flip; not owned.
+    ViewState* view;
     int transformMode = 1;
-    bool tabLatch = false;
     float editStep = 3.0f;
-    float printLatch = 0.0f;
     bool firstMouse = true;
     float lastX = 0.0f;
     float lastY = 0.0f;
-    bool wireframe = false;
-    bool wireframeLatch = false;
     bool recording = false;
-    bool recordLatch = false;
     float sampleInterval = 0.5f;
     float sampleAccumulator = 0.0f;
     CameraPathRecorder pathOut;
     bool fullscreen = false;
-    bool fullscreenLatch = false;
     int savedWidth = 800;
     int savedHeight = 800;
     int savedX = 100;
     int savedY = 100;
     WindowPort port;
-    // Presses reported by the key callback; the viewer's other key readers share them.
+    // Presses reported by the key callback.
     KeyPresses keyPresses;
+    // The actions of the tools and the panel (their steps of the reading order), and every
+    // action performed that is not the controller's own.
+    std::function<void(Action)> otherActions;
+    // Offered each window event before the controller handles it; the panel's library
+    // listens here. Unset, events come straight to the controller.
+    struct EventListeners {
+        std::function<void(GLFWwindow*, int key, int scancode, int action, int mods)> key;
+        std::function<void(GLFWwindow*, unsigned int codepoint)> character;
+        std::function<void(GLFWwindow*, int button, int action, int mods)> mouseButton;
+        std::function<void(GLFWwindow*, double x, double y)> scroll;
+        std::function<void(GLFWwindow*, int focused)> focus;
+        std::function<void(GLFWwindow*, int entered)> cursorEnter;
+    } offerEvent;
     // Cleared while the viewer's panel has the pointer: mouse motion then leaves the camera
     // alone (the next motion after only sets the reference), the wheel scrolls the panel, and
     // while one of its text fields is being typed in the keys do not fly or edit.
@@ -89,19 +110,15 @@ public:
     bool keysAct = true;
 
 private:
-    using KeyCallback = void (*)(GLFWwindow*, int, int, int, int);
-    using FocusCallback = void (*)(GLFWwindow*, int);
-    using IconifyCallback = void (*)(GLFWwindow*, int);
-
-    void readKeys(GLFWwindow* window, float deltaTime);
-    bool pressedOnce(GLFWwindow* window, int key, bool& latch);
-    void editingKeys(GLFWwindow* window, float keyStep);
+    // Whether the bindings of a step are read this frame; runs the frame's own work that
+    // comes before the step (recording samples, the playback step).
+    bool beginStep(Step step, float deltaTime);
+    bool performOwn(Action action, float keyStep);
+    void edit(float amount, const glm::vec3& axis);
     void printSelection();
-    bool held(GLFWwindow* window, int key) const;
-    void toggleFullScreen(GLFWwindow* window);
+    void toggleFullScreen();
 
-    KeyReader keys {&port, &keyPresses};
-    KeyCallback chainedKeyCallback = nullptr;
-    FocusCallback chainedFocusCallback = nullptr;
-    IconifyCallback chainedIconifyCallback = nullptr;
+    ActionReader reader {&port, &keyPresses};
+    // The window the current frame's input came from; full screen acts on it.
+    GLFWwindow* window = nullptr;
 };

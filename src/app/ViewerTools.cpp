@@ -2,9 +2,7 @@
 
 #include "common/Console.h"
 #include "gpu/Screenshot.h"
-#include "scene/PassProfiler.h"
-
-#include <GLFW/glfw3.h>
+#include "render/PassProfiler.h"
 
 #include <chrono>
 #include <cstdio>
@@ -26,30 +24,26 @@ bool FrameCounter::add(float deltaTime)
     return seconds >= 1.0f;
 }
 
-ViewerTools::ViewerTools(WindowPort windowPort, const KeyPresses* presses)
-    : port(std::move(windowPort))
-    , keys(&port, presses)
-{
-}
+ViewerTools::ViewerTools() = default;
 
 ViewerTools::~ViewerTools() = default;
 
-void ViewerTools::pollKeys(GLFWwindow* window)
+void ViewerTools::perform(Action action)
 {
-    if (keys.pressedOnce(window, GLFW_KEY_F12, screenshotLatch))
+    switch (action) {
+    case Action::SaveScreenshot:
         screenshotPending = true;
-    if (keys.pressedOnce(window, GLFW_KEY_F5, layoutLatch))
+        break;
+    case Action::SaveLayout:
         layoutSavePending = true;
-    if (keys.pressedOnce(window, GLFW_KEY_F3, statisticsLatch)) {
+        break;
+    case Action::ToggleStatistics:
         statisticsOn = !statisticsOn;
         counter.reset();
+        break;
+    default:
+        break;
     }
-    keys.forgetPresses();
-}
-
-void ViewerTools::forgetKeyPresses()
-{
-    keys.forgetPresses();
 }
 
 bool ViewerTools::takeLayoutSaveRequest()

@@ -1,16 +1,13 @@
 #pragma once
 
-#include "app/KeyReader.h"
-#include "app/WindowPort.h"
-#include "scene/PassProfiler.h"
+#include "app/ActionTable.h"
+#include "render/PassProfiler.h"
 
 #include <array>
 #include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
-
-struct GLFWwindow;
 
 // "screenshots/eldvarra-YYYYMMDD-HHMMSS-mmm.png" for a local time and its milliseconds.
 std::string screenshotFileName(const std::tm& localTime, int milliseconds);
@@ -33,23 +30,19 @@ struct FrameFigures {
     std::array<double, passCount> passMilliseconds {};
 };
 
-// Keys beyond the viewer's controls: F12 saves a PNG screenshot of the window into
-// "screenshots/"; F3 switches a once-per-second line with frames per second, the frame
-// time and the time of each pass; F5 asks for the objects' placement to be saved. All are
-// edge-triggered like the other toggles.
+// The tools beyond the viewer's controls, as actions: a screenshot (F12) saves a PNG of the
+// window into "screenshots/"; statistics (F3) switch a once-per-second line with frames per
+// second, the frame time and the time of each pass; a layout save (F5) asks for the objects'
+// placement to be saved.
 class ViewerTools {
 public:
-    // The presses recorded by the input controller let a tap between two frames count; without
-    // them only the key states are read.
-    explicit ViewerTools(WindowPort port = glfwWindowPort(), const KeyPresses* presses = nullptr);
+    ViewerTools();
     ~ViewerTools();
     ViewerTools(const ViewerTools&) = delete;
     ViewerTools& operator=(const ViewerTools&) = delete;
 
-    // At the start of a frame.
-    void pollKeys(GLFWwindow* window);
-    // Drops the presses recorded so far (those made while loading).
-    void forgetKeyPresses();
+    // The tools' actions; any other action is not theirs and does nothing here.
+    void perform(Action action);
     // The profiler to render this frame with: null unless statistics are on or someone else
     // (the panel's frame figures) wants the pass times.
     PassProfiler* profiler();
@@ -72,11 +65,6 @@ public:
     FrameFigures lastFigures;
 
 private:
-    WindowPort port;
-    KeyReader keys;
-    bool screenshotLatch = false;
-    bool statisticsLatch = false;
-    bool layoutLatch = false;
     bool profilerWanted = false;
     FrameCounter counter;
     std::unique_ptr<PassProfiler> passProfiler;

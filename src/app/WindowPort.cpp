@@ -1,8 +1,6 @@
 #include "app/WindowPort.h"
 
-#include "common/RenderSwitches.h"
-
-#include <GL/glew.h>
+#define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 WindowPort glfwWindowPort()
@@ -11,21 +9,6 @@ WindowPort glfwWindowPort()
     port.keyPressed = [](GLFWwindow* window, int key) { return glfwGetKey(window, key) == GLFW_PRESS; };
     port.now = [] { return static_cast<float>(glfwGetTime()); };
     port.requestClose = [](GLFWwindow* window) { glfwSetWindowShouldClose(window, GLFW_TRUE); };
-    port.applyInitialState = [] {
-        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-    };
-    port.applyWireframe = [](bool wireframe) {
-        wireframeOn = wireframe;
-        if (wireframe) {
-            glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-            glDisable(GL_CULL_FACE);
-        } else {
-            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-            glEnable(GL_CULL_FACE);
-        }
-    };
     port.windowRect = [](GLFWwindow* window) {
         WindowRect rect;
         glfwGetWindowPos(window, &rect.x, &rect.y);

@@ -19,7 +19,7 @@ struct Extent {
     int height = 0;
 };
 
-// Everything the input controller and the frame loop ask of the window system and of OpenGL: key states, the
+// Everything the input controller and the frame loop ask of the window system: key states, the
 // clock, the window-mode changes, the sizes and the buffer swap and event wait. The program
 // uses glfwWindowPort(); tests hand scripted keys, a scripted clock and a scripted window
 // instead, with no window at all.
@@ -29,10 +29,6 @@ struct WindowPort {
     // Seconds since the window system started, as a float.
     std::function<float()> now;
     std::function<void(GLFWwindow* window)> requestClose;
-    // Clear colour, depth test and culling of a fresh controller.
-    std::function<void()> applyInitialState;
-    // Polygon mode and culling for wireframe drawing on or off.
-    std::function<void(bool wireframe)> applyWireframe;
     std::function<WindowRect(GLFWwindow* window)> windowRect;
     // Puts the window full screen on the primary monitor; false when there is no monitor to use.
     std::function<bool(GLFWwindow* window)> enterFullScreen;
@@ -46,5 +42,5 @@ struct WindowPort {
     std::function<void(double seconds)> waitEvents;
 };
 
-// The real window system and the current OpenGL context.
+// The real window system.
 WindowPort glfwWindowPort();

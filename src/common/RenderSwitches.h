@@ -1,20 +1,15 @@
 #pragma once
 
-// The render switches. The input controller owns them and flips them (L, N, Space); the frame
-// reads them once at its start. They sit below both so that scene code needs no app code.
-extern bool pointLightOn;
-extern bool normalMappingOn;
-// Polygons of the window passes drawn as lines; set where the wireframe toggle is applied.
-extern bool wireframeOn;
-
-bool isPointLightOn();
-bool isNormalMappingOn();
-
-// The switches as one frame reads them.
+// The user's render switches as one frame reads them: Space, L and N flip them, the panel and
+// the capture tool's options set them. A plain value held by the view state.
 struct RenderSwitches {
+    // Polygons of the window passes drawn as lines.
     bool wireframe = false;
-    bool pointLight = true;
-    bool normalMapping = true;
-};
+    // The street light's lamp lights the town.
+    bool pointLightOn = true;
+    // Normal maps bend the shading normals.
+    bool normalMappingOn = true;
 
-RenderSwitches currentRenderSwitches();
+    bool isPointLightOn() const { return pointLightOn; }
+    bool isNormalMappingOn() const { return normalMappingOn; }
+};

@@ -86,10 +86,6 @@ void Mesh::setupMesh()
 
 void Mesh::draw(Shader& shader)
 {
-    // A mesh built by hand and never uploaded is uploaded here, on the GL thread, rather than
-    // drawn from vertex array 0.
-    if (vao == 0)
-        setupMesh();
     shader.setInt(hasEmission, 0);
     shader.setInt(hasNormalMap, 0);
     shader.setInt(hasSpecularMap, 0);

@@ -44,8 +44,8 @@ void Renderer::drawLitObject(Model* model, Shader& shader, const glm::mat4& mode
     shader.setInt("shadowMap", static_cast<int>(bindings::directionalShadowUnit));
     shader.setInt("pointShadowMap", static_cast<int>(bindings::pointShadowUnit));
     shader.setFloat("farPlane", bindings::pointShadowFarPlane);
-    shader.setInt("pointLightOn", switches.pointLight ? 1 : 0);
-    shader.setInt("normalMappingOn", switches.normalMapping ? 1 : 0);
+    shader.setInt("pointLightOn", switches.pointLightOn ? 1 : 0);
+    shader.setInt("normalMappingOn", switches.normalMappingOn ? 1 : 0);
     model->draw(shader);
 }
 

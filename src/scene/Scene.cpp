@@ -103,11 +103,6 @@ void Scene::renderFrame(int width, int height, float deltaTime)
     renderFrame(width, height, deltaTime, RenderSwitches {}, nullptr);
 }
 
-void Scene::renderFrame(int width, int height, float deltaTime, PassProfiler* profiler)
-{
-    renderFrame(width, height, deltaTime, currentRenderSwitches(), profiler);
-}
-
 void Scene::renderFrame(
     int width, int height, float deltaTime, const RenderSwitches& switches, PassProfiler* profiler)
 {

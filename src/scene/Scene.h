@@ -43,9 +43,6 @@ public:
     // The same frame drawn as the switches say, each pass timed by the profiler when one is given.
     void renderFrame(int width, int height, float deltaTime, const RenderSwitches& switches,
         PassProfiler* profiler = nullptr);
-    // Kept for the front ends until they hand the switches over: draws with the process-wide
-    // switches of common/RenderSwitches.
-    void renderFrame(int width, int height, float deltaTime, PassProfiler* profiler);
 
     // Advances the animators by deltaTime in list order: the one change of pose in a frame, made
     // before any pass so that all three object passes show the same pose.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ModelImport.h"
+
 #include <glm/glm.hpp>
 
 #include <cstddef>
@@ -132,9 +134,9 @@ inline const glm::vec3 sunDirection(-0.4f, -0.6f, -0.2f);
 
 inline constexpr const char* heightmapPath = "assets/hm2.png";
 inline constexpr const char* skyDirectory = "assets/textures/sky";
-// What a mesh whose material names no diffuse texture is drawn with (the model import reads
-// its own copy of this path; a test holds the two together).
-inline constexpr const char* defaultTexturePath = "assets/models/Medieval tower/Medieval tower_mid_Col.jpg";
+// What a mesh whose material names no diffuse texture is drawn with: the model import falls
+// back to it.
+inline const char* const defaultTexturePath = defaultDiffuseTexturePath;
 
 // The file a placement's model is loaded from.
 inline const ModelFile& modelFileOf(ModelSlot model)

@@ -1,6 +1,9 @@
 #include "ui/PanelHost.h"
 
 #include "app/InputController.h"
+#include "app/ViewState.h"
+
+#include <backends/imgui_impl_glfw.h>
 
 #include <GLFW/glfw3.h>
 
@@ -9,20 +12,31 @@ PanelHost::PanelHost(GLFWwindow* window, const PanelContext& context, WindowPort
     , window(window)
     , input(context.input)
     , port(std::move(windowPort))
-    , keys(&port, &context.input->keyPresses)
-    , layer(window, true)
+    , layer(window, false)
 {
+    InputController::EventListeners& offer = input->offerEvent;
+    offer.key = ImGui_ImplGlfw_KeyCallback;
+    offer.character = ImGui_ImplGlfw_CharCallback;
+    offer.mouseButton = ImGui_ImplGlfw_MouseButtonCallback;
+    offer.scroll = ImGui_ImplGlfw_ScrollCallback;
+    offer.focus = ImGui_ImplGlfw_WindowFocusCallback;
+    offer.cursorEnter = ImGui_ImplGlfw_CursorEnterCallback;
 }
 
-void PanelHost::pollKeys()
+PanelHost::~PanelHost() { input->offerEvent = InputController::EventListeners(); }
+
+void PanelHost::perform(Action action)
 {
-    const PanelKeys::Result result = keys.poll(window, input->keysAct, panel.visibility, panel.animation);
-    if (!result.visibilityChanged)
+    if (action == Action::ToggleAnimationPause) {
+        panel.view().animation.togglePause();
         return;
+    }
+    if (action != Action::TogglePanel)
+        return;
+    const PanelVisibility::Change change = panel.visibility.toggle();
     panel.hint.dismiss();
-    glfwSetInputMode(window, GLFW_CURSOR,
-        result.change.cursor == CursorMode::Free ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_DISABLED);
-    if (result.change.resetMouseReference)
+    glfwSetInputMode(window, GLFW_CURSOR, change.cursor == CursorMode::Free ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_DISABLED);
+    if (change.resetMouseReference)
         input->firstMouse = true;
     applyRoute();
 }

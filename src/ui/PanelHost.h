@@ -1,29 +1,27 @@
 #pragma once
 
+#include "app/ActionTable.h"
 #include "app/WindowPort.h"
 #include "ui/ImGuiLayer.h"
-#include "ui/PanelKeys.h"
 #include "ui/ViewerPanel.h"
 
 struct GLFWwindow;
 
-// The panel in the viewer's window: its keys, the cursor and input routing that go with
-// showing it, the animation time it gives the scene, and its drawing. Hidden (once the start
-// hint has gone) it draws nothing and the viewer behaves exactly as without it.
+// The panel in the viewer's window: its actions (F2, O), the cursor and input routing that go
+// with showing it, and its drawing. The window's events reach the panel's library first,
+// through the input controller. Hidden (once the start hint has gone) it draws nothing and the
+// viewer behaves exactly as without it.
 class PanelHost {
 public:
-    // After the program's own callbacks are installed, with the context current: the panel's
-    // library chains its callbacks to them.
+    // With the context current and the input controller's callbacks installed.
     PanelHost(GLFWwindow* window, const PanelContext& context, WindowPort port = glfwWindowPort());
+    // Takes the panel's library off the controller's events before the library goes.
+    ~PanelHost();
     PanelHost(const PanelHost&) = delete;
     PanelHost& operator=(const PanelHost&) = delete;
 
-    // Drops the key presses made so far (those made while loading).
-    void forgetKeyPresses() { keys.forgetKeyPresses(); }
-    // At the start of a frame, after the input controller: F2 and O.
-    void pollKeys();
-    // The time the characters' animators get this frame.
-    float animationTime(float deltaTime) { return panel.animation.advance(deltaTime); }
+    // The panel's actions: show or hide it, pause or resume the characters.
+    void perform(Action action);
     // Whether the pass times are wanted this frame (the frame section is open).
     bool wantsPassTimes() const { return panel.wantsPassTimes(); }
     // After the scene is drawn, before the screenshot and the swap.
@@ -37,7 +35,6 @@ private:
     GLFWwindow* window;
     InputController* input;
     WindowPort port;
-    PanelKeys keys;
     ImGuiLayer layer;
     float firstFrameAt = -1.0f;
 };

@@ -1,19 +1,19 @@
 #include "ui/ViewerPanel.h"
 
+#include "app/ActionTable.h"
 #include "app/InputController.h"
+#include "app/ViewState.h"
 #include "app/ViewerTools.h"
 #include "camera/Camera.h"
-#include "common/Console.h"
 #include "common/Transforms.h"
 #include "environment/Terrain.h"
 #include "scene/ObjectEditing.h"
 #include "render/PassProfiler.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayout.h"
-#include "ui/ShadowMapPreview.h"
 #include "render/ShadowMaps.h"
+#include "ui/ShadowMapPreview.h"
 #include "ui/ShadowPreviewFaces.h"
-#include "ui/ControlsTable.h"
 #include "ui/ObjectFieldEdit.h"
 #include "ui/ScreenProjection.h"
 #include "ui/SwitchBinding.h"
@@ -24,8 +24,6 @@
 #include <cstdio>
 
 namespace {
-
-const char* modeName(int mode) { return mode == editModeRotate ? "ROTATE" : "TRANSLATE"; }
 
 float groundBelow(const Camera& camera)
 {
@@ -101,17 +99,18 @@ void ViewerPanel::switchesSection()
 {
     if (!ImGui::CollapsingHeader("Switches", ImGuiTreeNodeFlags_DefaultOpen))
         return;
-    SwitchState state = readSwitches(*context.input);
-    bool changed = ImGui::Checkbox("Wireframe (Space)", &state.wireframe);
-    changed |= ImGui::Checkbox("Point light (L)", &state.pointLight);
+    const RenderSwitches shown = view().switches;
+    RenderSwitches wanted = shown;
+    bool changed = ImGui::Checkbox("Wireframe (Space)", &wanted.wireframe);
+    changed |= ImGui::Checkbox("Point light (L)", &wanted.pointLightOn);
     const bool playing = context.camera->playing;
     ImGui::BeginDisabled(playing);
-    changed |= ImGui::Checkbox("Normal mapping (N)", &state.normalMapping);
+    changed |= ImGui::Checkbox("Normal mapping (N)", &wanted.normalMappingOn);
     ImGui::EndDisabled();
     if (playing)
         ImGui::TextDisabled("Normal mapping waits while a flight plays.");
     if (changed)
-        writeSwitches(*context.input, state);
+        writeSwitches(*context.input, shown, wanted);
 }
 
 void ViewerPanel::frameSection()
@@ -142,9 +141,10 @@ void ViewerPanel::animationSection()
 {
     if (!ImGui::CollapsingHeader("Animation"))
         return;
+    AnimationClock& animation = view().animation;
     bool paused = animation.paused();
     if (ImGui::Checkbox("Paused (O)", &paused))
-        animation.setPaused(paused);
+        context.input->perform(Action::ToggleAnimationPause);
     ImGui::SameLine();
     ImGui::BeginDisabled(!animation.paused());
     if (ImGui::Button("Step"))
@@ -182,10 +182,8 @@ void ViewerPanel::objectSection()
     modeChanged |= ImGui::RadioButton("TRANSLATE", &mode, editModeTranslate);
     ImGui::SameLine();
     ImGui::TextDisabled("(Tab)");
-    if (modeChanged && mode != input.transformMode) {
-        input.transformMode = mode;
-        outLine("Transform mode: ", modeName(mode));
-    }
+    if (modeChanged && mode != input.transformMode)
+        input.perform(Action::ToggleTransformMode);
     const int index = objectInView(scene);
     if (index < 0) {
         ImGui::TextDisabled("No object in view to edit.");
@@ -208,9 +206,9 @@ void ViewerPanel::objectSection()
 
 void ViewerPanel::layoutSaveLine()
 {
-    ViewerTools& tools = *context.tools;
+    const ViewerTools& tools = *context.tools;
     if (ImGui::Button("Save the layout (F5)"))
-        tools.layoutSavePending = true;
+        context.input->perform(Action::SaveLayout);
     ImGui::SameLine();
     if (!tools.lastLayoutSaved)
         ImGui::TextDisabled("restored at the next start");
@@ -245,12 +243,12 @@ void ViewerPanel::flightsSection()
         return;
     InputController& input = *context.input;
     if (ImGui::Button(input.recording ? "Stop recording (R)" : "Record (R)"))
-        input.toggleRecording();
+        input.perform(Action::ToggleRecording);
     ImGui::SameLine();
     ImGui::TextUnformatted(input.recording ? "recording" : "not recording");
     const Camera& camera = *context.camera;
     if (ImGui::Button(camera.playing ? "Stop playing (F1)" : "Play (F1)"))
-        input.togglePlayback();
+        input.perform(Action::TogglePlayback);
     ImGui::SameLine();
     ImGui::Text("%s, %zu poses loaded", camera.playing ? "playing" : "not playing", camera.poses.size());
     ImGui::TextDisabled("To video, from the repository root:");
@@ -261,9 +259,9 @@ void ViewerPanel::screenshotSection()
 {
     if (!ImGui::CollapsingHeader("Screenshot"))
         return;
-    ViewerTools& tools = *context.tools;
+    const ViewerTools& tools = *context.tools;
     if (ImGui::Button("Save screenshot (F12)"))
-        tools.screenshotPending = true;
+        context.input->perform(Action::SaveScreenshot);
     if (tools.lastScreenshotPath.empty())
         ImGui::TextDisabled("None saved yet.");
     else
@@ -309,7 +307,7 @@ void ViewerPanel::controlsSection()
         return;
     if (!ImGui::BeginTable("##controls", 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV))
         return;
-    for (const ControlRow& row : controlsTable()) {
+    for (const ControlRow& row : controlRows()) {
         ImGui::TableNextRow();
         ImGui::TableSetColumnIndex(0);
         ImGui::TextUnformatted(row.keys);

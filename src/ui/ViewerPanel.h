@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/AnimationClock.h"
 #include "ui/CameraSpeed.h"
 #include "ui/FrameTimeHistory.h"
 #include "ui/PanelVisibility.h"
@@ -13,6 +12,7 @@ class InputController;
 class Scene;
 class ShadowMapPreview;
 class ViewerTools;
+struct ViewState;
 
 // What the panel shows and changes. All must outlive it.
 struct PanelContext {
@@ -20,6 +20,7 @@ struct PanelContext {
     Camera* camera = nullptr;
     InputController* input = nullptr;
     ViewerTools* tools = nullptr;
+    ViewState* view = nullptr;
 };
 
 // The panel's window when it is first shown, in window coordinates; the user may move and
@@ -41,7 +42,9 @@ struct PanelRect {
 
 // The viewer's on-screen panel: frame figures, switches, camera, animation, the object in view,
 // flights, screenshots and the controls. The drawing is ImGui calls between an ImGuiLayer's
-// begin and end; the state it keeps is in GL-free pieces of its own.
+// begin and end; the state it keeps is in GL-free pieces of its own. What it changes it
+// changes through the input controller's actions or in the view state, never in another
+// object's fields.
 class ViewerPanel {
 public:
     explicit ViewerPanel(const PanelContext& context, const PanelPlacement& placement = PanelPlacement());
@@ -62,8 +65,9 @@ public:
     // Where the panel's window stood in the last frame drawn; empty when it was not drawn.
     PanelRect lastRect() const { return rect; }
 
+    ViewState& view() { return *context.view; }
+
     PanelVisibility visibility;
-    AnimationClock animation;
     FrameTimeHistory history;
     CameraSpeed speed;
     StartHint hint;

@@ -1,5 +1,6 @@
 #include "app/InputController.h"
 
+#include "app/ViewState.h"
 #include "InputControllerScript.h"
 #include "camera/Camera.h"
 #include "common/Transforms.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -35,90 +38,60 @@ protected:
 
     std::set<int> held;
     Camera camera {1.0471973f, 1.0f, 0.1f, 1000.0f};
+    ViewState view;
 };
 
-TEST_F(InputControllerGL, ConstructorSetsTheInitialState)
+// The passes set every GL state they draw with; input only changes the view state they read.
+TEST_F(InputControllerGL, KeysAndResizesLeaveTheGLStateToThePasses)
 {
     glClearColor(0.2f, 0.3f, 0.4f, 0.5f);
-    glDisable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
-    const InputController controller(&camera);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glViewport(0, 0, 256, 256);
+    InputController controller(&camera, &view, scriptedKeys());
+    glfwSetWindowUserPointer(gltest::window(), &controller);
+    held = {GLFW_KEY_SPACE};
+    controller.processInput(gltest::window(), 0.0f);
+    EXPECT_TRUE(view.switches.wireframe);
+    InputController::framebufferSizeCallback(gltest::window(), 200, 100);
+    EXPECT_FLOAT_EQ(camera.aspect, 2.0f);
+
     GLfloat clear[4] = {};
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-    EXPECT_EQ(clear[0], 1.0f);
-    EXPECT_EQ(clear[1], 1.0f);
-    EXPECT_EQ(clear[2], 1.0f);
-    EXPECT_EQ(clear[3], 1.0f);
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
-}
-
-TEST_F(InputControllerGL, SpaceSwitchesPolygonModeAndCulling)
-{
-    InputController controller(&camera, scriptedKeys());
+    EXPECT_EQ(clear[0], 0.2f);
+    EXPECT_EQ(clear[3], 0.5f);
     GLint mode[2] = {};
-    held = {GLFW_KEY_SPACE};
-    controller.processInput(gltest::window(), 0.0f);
-    glGetIntegerv(GL_POLYGON_MODE, mode);
-    EXPECT_EQ(mode[0], GL_LINE);
-    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
-
-    controller.processInput(gltest::window(), 0.0f); // still held
-    glGetIntegerv(GL_POLYGON_MODE, mode);
-    EXPECT_EQ(mode[0], GL_LINE);
-
-    held.clear();
-    controller.processInput(gltest::window(), 0.0f);
-    held = {GLFW_KEY_SPACE};
-    controller.processInput(gltest::window(), 0.0f);
     glGetIntegerv(GL_POLYGON_MODE, mode);
     EXPECT_EQ(mode[0], GL_FILL);
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
-}
-
-TEST_F(InputControllerGL, FramebufferCallbackSetsViewportAndAspect)
-{
-    InputController controller(&camera, scriptedKeys());
-    glfwSetWindowUserPointer(gltest::window(), &controller);
-    InputController::framebufferSizeCallback(gltest::window(), 200, 100);
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[0], 0);
-    EXPECT_EQ(viewport[1], 0);
-    EXPECT_EQ(viewport[2], 200);
-    EXPECT_EQ(viewport[3], 100);
-    EXPECT_FLOAT_EQ(camera.aspect, 2.0f);
+    EXPECT_EQ(viewport[2], 256);
+    EXPECT_EQ(viewport[3], 256);
 
-    // Minimised: the viewport follows, the camera keeps a usable aspect.
+    // Minimised: the camera keeps a usable aspect.
     InputController::framebufferSizeCallback(gltest::window(), 200, 0);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[3], 0);
     EXPECT_FLOAT_EQ(camera.aspect, 2.0f);
 }
 
-TEST_F(InputControllerGL, FramebufferCallbackWithoutAControllerStillSetsTheViewport)
+TEST_F(InputControllerGL, CallbacksWithoutAControllerOrACameraDoNothing)
 {
     glfwSetWindowUserPointer(gltest::window(), nullptr);
     InputController::framebufferSizeCallback(gltest::window(), 64, 32);
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[2], 64);
-    EXPECT_EQ(viewport[3], 32);
+    InputController::keyCallback(gltest::window(), GLFW_KEY_N, 0, GLFW_PRESS, 0);
     EXPECT_FLOAT_EQ(camera.aspect, 1.0f);
 
-    InputController cameraless(nullptr, scriptedKeys());
+    InputController cameraless(nullptr, &view, scriptedKeys());
     glfwSetWindowUserPointer(gltest::window(), &cameraless);
     InputController::framebufferSizeCallback(gltest::window(), 48, 16);
     InputController::cursorPosCallback(gltest::window(), 5.0, 5.0);
     InputController::scrollCallback(gltest::window(), 0.0, 1.0);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[2], 48);
     EXPECT_TRUE(cameraless.firstMouse);
 }
 
 TEST_F(InputControllerGL, CursorAndScrollCallbacksReachTheCameraThroughTheUserPointer)
 {
-    InputController controller(&camera, scriptedKeys());
+    InputController controller(&camera, &view, scriptedKeys());
     glfwSetWindowUserPointer(gltest::window(), &controller);
     const float yaw = camera.yaw;
     const float fov = camera.fov;
@@ -135,83 +108,66 @@ TEST_F(InputControllerGL, CursorAndScrollCallbacksReachTheCameraThroughTheUserPo
     EXPECT_NEAR(camera.yaw, yaw + 3.0f, 1e-4f);
 }
 
-TEST_F(InputControllerGL, CallbacksInstallWithTheWindowSystem)
+TEST_F(InputControllerGL, InstallsEveryCallbackAndItselfAsTheUserPointer)
 {
-    InputController controller(&camera, scriptedKeys());
+    InputController controller(&camera, &view, scriptedKeys());
     GLFWwindow* window = gltest::window();
-    glfwSetWindowUserPointer(window, &controller);
-    GLFWframebuffersizefun oldSize = glfwSetFramebufferSizeCallback(window, InputController::framebufferSizeCallback);
-    GLFWcursorposfun oldCursor = glfwSetCursorPosCallback(window, InputController::cursorPosCallback);
-    GLFWscrollfun oldScroll = glfwSetScrollCallback(window, InputController::scrollCallback);
-    EXPECT_EQ(glfwSetFramebufferSizeCallback(window, oldSize), &InputController::framebufferSizeCallback);
-    EXPECT_EQ(glfwSetCursorPosCallback(window, oldCursor), &InputController::cursorPosCallback);
-    EXPECT_EQ(glfwSetScrollCallback(window, oldScroll), &InputController::scrollCallback);
-}
-
-// Callbacks that were installed before the controller's, counting what reaches them.
-struct EarlierCallbacks {
-    static inline int keys = 0;
-    static inline int lastKey = 0;
-    static inline int focus = 0;
-    static inline int iconify = 0;
-    static void key(GLFWwindow*, int k, int, int, int)
-    {
-        ++keys;
-        lastKey = k;
-    }
-    static void focused(GLFWwindow*, int) { ++focus; }
-    static void iconified(GLFWwindow*, int) { ++iconify; }
-};
-
-TEST_F(InputControllerGL, KeyFocusAndIconifyCallbacksReachTheControllerAndThoseInstalledBefore)
-{
-    GLFWwindow* window = gltest::window();
-    EarlierCallbacks::keys = EarlierCallbacks::focus = EarlierCallbacks::iconify = 0;
-    glfwSetKeyCallback(window, EarlierCallbacks::key);
-    glfwSetWindowFocusCallback(window, EarlierCallbacks::focused);
-    glfwSetWindowIconifyCallback(window, EarlierCallbacks::iconified);
-
-    InputController controller(&camera, scriptedKeys());
-    glfwSetWindowUserPointer(window, &controller);
-    controller.installChainedCallbacks(window);
-    controller.installChainedCallbacks(window); // a second install must not chain to itself
-
-    InputController::keyCallback(window, GLFW_KEY_N, 0, GLFW_PRESS, 0);
-    InputController::keyCallback(window, GLFW_KEY_N, 0, GLFW_REPEAT, 0);
-    InputController::keyCallback(window, GLFW_KEY_N, 0, GLFW_RELEASE, 0);
-    EXPECT_EQ(controller.keyPresses.count(GLFW_KEY_N), 1u);
-    EXPECT_EQ(EarlierCallbacks::keys, 3);
-    EXPECT_EQ(EarlierCallbacks::lastKey, GLFW_KEY_N);
-
-    const float yaw = camera.yaw;
-    InputController::cursorPosCallback(window, 100.0, 100.0);
-    InputController::cursorPosCallback(window, 110.0, 100.0);
-    EXPECT_NEAR(camera.yaw, yaw + 1.0f, 1e-4f);
-    // Each change of the window makes the next cursor event only a reference.
-    const std::function<void()> changes[] = {
-        [&] { InputController::windowFocusCallback(window, GLFW_TRUE); },
-        [&] { InputController::windowIconifyCallback(window, GLFW_FALSE); },
-        [&] { InputController::framebufferSizeCallback(window, 256, 256); },
-    };
-    float x = 110.0f;
-    for (const auto& change : changes) {
-        change();
-        x += 500.0f;
-        InputController::cursorPosCallback(window, x, 100.0);
-        EXPECT_NEAR(camera.yaw, yaw + 1.0f, 1e-4f);
-    }
-    EXPECT_EQ(EarlierCallbacks::focus, 1);
-    EXPECT_EQ(EarlierCallbacks::iconify, 1);
-
-    // The tap recorded above is what a frame reads as N.
-    const bool normalMapping = isNormalMappingOn();
-    controller.processInput(window, 0.0f);
-    EXPECT_EQ(isNormalMappingOn(), !normalMapping);
-    normalMappingOn = normalMapping;
-
+    controller.installCallbacks(window);
+    EXPECT_EQ(glfwGetWindowUserPointer(window), &controller);
+    EXPECT_EQ(glfwSetFramebufferSizeCallback(window, nullptr), &InputController::framebufferSizeCallback);
+    EXPECT_EQ(glfwSetCursorPosCallback(window, nullptr), &InputController::cursorPosCallback);
+    EXPECT_EQ(glfwSetScrollCallback(window, nullptr), &InputController::scrollCallback);
     EXPECT_EQ(glfwSetKeyCallback(window, nullptr), &InputController::keyCallback);
     EXPECT_EQ(glfwSetWindowFocusCallback(window, nullptr), &InputController::windowFocusCallback);
     EXPECT_EQ(glfwSetWindowIconifyCallback(window, nullptr), &InputController::windowIconifyCallback);
+    EXPECT_EQ(glfwSetCharCallback(window, nullptr), &InputController::charCallback);
+    EXPECT_EQ(glfwSetMouseButtonCallback(window, nullptr), &InputController::mouseButtonCallback);
+    EXPECT_EQ(glfwSetCursorEnterCallback(window, nullptr), &InputController::cursorEnterCallback);
+}
+
+// Each event is offered to the listener (the panel's library) before the controller takes it,
+// one by one, as the events arrive.
+TEST_F(InputControllerGL, EventsReachTheListenerFirstThenTheController)
+{
+    GLFWwindow* window = gltest::window();
+    InputController controller(&camera, &view, scriptedKeys());
+    glfwSetWindowUserPointer(window, &controller);
+    std::vector<std::string> heard;
+    controller.offerEvent.key = [&](GLFWwindow*, int key, int, int action, int) {
+        heard.push_back("key " + std::to_string(key) + " " + std::to_string(action) + " seen by the controller "
+            + std::to_string(controller.keyPresses.count(key)));
+    };
+    controller.offerEvent.character = [&](GLFWwindow*, unsigned int c) { heard.push_back("char " + std::to_string(c)); };
+    controller.offerEvent.mouseButton = [&](GLFWwindow*, int button, int, int) {
+        heard.push_back("button " + std::to_string(button));
+    };
+    controller.offerEvent.scroll = [&](GLFWwindow*, double, double y) { heard.push_back("scroll " + std::to_string(int(y))); };
+    controller.offerEvent.focus = [&](GLFWwindow*, int focused) { heard.push_back("focus " + std::to_string(focused)); };
+    controller.offerEvent.cursorEnter = [&](GLFWwindow*, int entered) { heard.push_back("enter " + std::to_string(entered)); };
+
+    InputController::keyCallback(window, GLFW_KEY_N, 0, GLFW_PRESS, 0);
+    InputController::keyCallback(window, GLFW_KEY_N, 0, GLFW_RELEASE, 0);
+    InputController::charCallback(window, 'n');
+    InputController::mouseButtonCallback(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+    const float fov = camera.fov;
+    InputController::scrollCallback(window, 0.0, 2.0);
+    InputController::windowFocusCallback(window, GLFW_TRUE);
+    InputController::cursorEnterCallback(window, GLFW_TRUE);
+    const std::vector<std::string> expected = {
+        "key 78 1 seen by the controller 0",
+        "key 78 0 seen by the controller 1",
+        "char 110",
+        "button 0",
+        "scroll 2",
+        "focus 1",
+        "enter 1",
+    };
+    EXPECT_EQ(heard, expected);
+    EXPECT_LT(camera.fov, fov) << "the controller still zooms after the offer";
+
+    // The tap recorded above is what the next frame reads as N.
+    controller.processInput(window, 0.0f);
+    EXPECT_FALSE(view.switches.normalMappingOn);
 }
 
 } // namespace
@@ -274,7 +230,8 @@ TEST_F(InputControllerFullScreenGL, LeavingFullScreenRestoresTheExactSizeAndPosi
 
     WindowPort port = glfwWindowPort();
     port.keyPressed = [this](GLFWwindow*, int key) { return held.count(key) > 0; };
-    InputController controller(&camera, port);
+    ViewState view;
+    InputController controller(&camera, &view, port);
     held = {GLFW_KEY_F11};
     controller.processInput(window, 0.0f);
     settle();

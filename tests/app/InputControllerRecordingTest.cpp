@@ -1,6 +1,7 @@
 #include "app/InputController.h"
 
 #include "InputControllerScript.h"
+#include "app/ViewState.h"
 #include "camera/Camera.h"
 #include "camera/CameraPath.h"
 #include "common/Transforms.h"
@@ -49,7 +50,8 @@ public:
     StreamCapture err {std::cerr};
     Camera camera {1.0471973f, 1.0f, 0.1f, 1000.0f};
     ScriptedWindow window;
-    std::unique_ptr<InputController> controller = std::make_unique<InputController>(&camera, window.port());
+    ViewState view;
+    std::unique_ptr<InputController> controller = std::make_unique<InputController>(&camera, &view, window.port());
 };
 
 TEST_F(InputControllerRecording, RTwiceWithinHalfASecondWritesAnEmptyFile)
@@ -91,7 +93,9 @@ TEST_F(InputControllerRecording, ShortFramesWriteOneLinePerHalfSecond)
     EXPECT_EQ(lines[2], "1.5 1.5 2.25 -3 90 -15 45");
 }
 
-TEST_F(InputControllerRecording, StartingAgainTruncatesTheFileAndResetsTheAccumulator)
+// A new recording replaces the last one only once R stops it: until then the file still holds
+// the previous flight, which the viewer plays at its next start.
+TEST_F(InputControllerRecording, StartingAgainReplacesTheFileWhenStoppedAndResetsTheAccumulator)
 {
     frame({GLFW_KEY_R}, 2.0f);
     frame({}, 0.3f);
@@ -100,7 +104,12 @@ TEST_F(InputControllerRecording, StartingAgainTruncatesTheFileAndResetsTheAccumu
     frame({}, 0.0f);
     frame({GLFW_KEY_R}, 0.0f);
     EXPECT_EQ(controller->sampleAccumulator, 0.0f);
-    EXPECT_EQ(std::filesystem::file_size(pathFile), 0u);
+    EXPECT_EQ(fileLines(pathFile).size(), 4u) << "the previous recording stays while recording";
+    frame({}, 0.0f);
+    frame({GLFW_KEY_R}, 0.0f);
+    EXPECT_EQ(std::filesystem::file_size(pathFile), 0u) << "an empty recording replaces it once stopped";
+    frame({}, 0.0f);
+    frame({GLFW_KEY_R}, 0.0f);
     frame({}, 0.5f);
     frame({GLFW_KEY_R}, 0.0f);
     EXPECT_EQ(fileLines(pathFile).size(), 1u);

@@ -29,8 +29,6 @@
 struct ScriptedWindow {
     float clock = 0.0f;
     int closeRequests = 0;
-    int initialStates = 0;
-    std::vector<bool> wireframeModes;
     WindowRect rect {120, 80, 1024, 600};
     bool monitorAvailable = true;
     int fullScreenEntries = 0;
@@ -84,8 +82,6 @@ struct ScriptedWindow {
         p.keyPressed = [this](GLFWwindow*, int key) { return down.count(key) > 0; };
         p.now = [this] { return clock; };
         p.requestClose = [this](GLFWwindow*) { ++closeRequests; };
-        p.applyInitialState = [this] { ++initialStates; };
-        p.applyWireframe = [this](bool on) { wireframeModes.push_back(on); };
         p.windowRect = [this](GLFWwindow*) { return rect; };
         p.enterFullScreen = [this](GLFWwindow*) {
             if (!monitorAvailable)

@@ -1,5 +1,6 @@
 #include "app/InputController.h"
 
+#include "app/ViewState.h"
 #include "InputControllerScript.h"
 #include "camera/Camera.h"
 #include "common/Transforms.h"
@@ -26,12 +27,11 @@ int occurrences(const std::string& text, const std::string& word)
 class InputFixture : public ::testing::Test {
 public:
     InputFixture()
-        : controller(&camera, window.port())
+        : controller(&camera, &view, window.port())
     {
         // As in the viewer, the window's key events reach the controller's key callback.
         window.keyEvents = [this](int key, int action) { controller.onKey(key, 0, action, 0); };
-        // L, N and F1 keep their latches process-wide: one frame with every key up clears them.
-        controller.processInput(nullptr, 0.0f);
+        controller.otherActions = [this](Action action) { otherActions.push_back(action); };
     }
 
     void frame(std::initializer_list<int> keys, float deltaTime = 0.01f)
@@ -57,47 +57,34 @@ public:
     Camera camera {1.0471973f, 1.0f, 0.1f, 1000.0f};
     Scene scene {&camera};
     ScriptedWindow window;
+    ViewState view;
     InputController controller;
+    // The actions handed on to the tools and the panel, in order.
+    std::vector<Action> otherActions;
 };
 
 using InputControllerKeys = InputFixture;
 
-TEST_F(InputControllerKeys, StartsWithItsInitialValues)
+// Two viewers in one process (as the tests run them) keep apart: a key flips the switches of
+// its own controller's view, and the latches that hold it are that controller's.
+TEST_F(InputControllerKeys, EachControllerFlipsItsOwnViewState)
 {
-    Camera other(1.0f, 1.0f, 0.1f, 10.0f);
-    ScriptedWindow fresh;
-    const InputController c(&other, fresh.port());
-    EXPECT_EQ(fresh.initialStates, 1) << "the constructor sets the initial GL state once";
-    EXPECT_EQ(c.camera, &other);
-    EXPECT_EQ(c.scene, nullptr);
-    EXPECT_EQ(c.transformMode, 1);
-    EXPECT_FALSE(c.tabLatch);
-    EXPECT_FLOAT_EQ(c.editStep, 3.0f);
-    EXPECT_EQ(c.printLatch, 0.0f);
-    EXPECT_TRUE(c.firstMouse);
-    EXPECT_FALSE(c.wireframe);
-    EXPECT_FALSE(c.recording);
-    EXPECT_FLOAT_EQ(c.sampleInterval, 0.5f);
-    EXPECT_EQ(c.sampleAccumulator, 0.0f);
-    EXPECT_FALSE(c.pathOut.is_open());
-    EXPECT_FALSE(c.fullscreen);
-    EXPECT_EQ(c.savedWidth, 800);
-    EXPECT_EQ(c.savedHeight, 800);
-    EXPECT_EQ(c.savedX, 100);
-    EXPECT_EQ(c.savedY, 100);
-}
-
-TEST_F(InputControllerKeys, RenderSwitchesStartOnAndAreReadThroughTheirFunctions)
-{
-    // Other tests may have toggled them; the readers must agree with the switches.
-    EXPECT_EQ(isPointLightOn(), pointLightOn);
-    EXPECT_EQ(isNormalMappingOn(), normalMappingOn);
-    const bool before = isPointLightOn();
+    Camera otherCamera(1.0f, 1.0f, 0.1f, 10.0f);
+    ScriptedWindow otherWindow;
+    ViewState otherView;
+    InputController other(&otherCamera, &otherView, otherWindow.port());
+    frame({GLFW_KEY_L, GLFW_KEY_N, GLFW_KEY_SPACE});
+    EXPECT_FALSE(view.switches.isPointLightOn());
+    EXPECT_FALSE(view.switches.isNormalMappingOn());
+    EXPECT_TRUE(view.switches.wireframe);
+    EXPECT_TRUE(otherView.switches.isPointLightOn()) << "the other view is untouched";
+    EXPECT_TRUE(otherView.switches.isNormalMappingOn());
+    EXPECT_FALSE(otherView.switches.wireframe);
+    otherWindow.hold({GLFW_KEY_L});
+    other.processInput(nullptr, 0.01f);
+    EXPECT_FALSE(otherView.switches.isPointLightOn()) << "a latch held by the first controller does not stop the second";
     frame({GLFW_KEY_L});
-    EXPECT_EQ(isPointLightOn(), !before);
-    frame({});
-    frame({GLFW_KEY_L});
-    EXPECT_EQ(isPointLightOn(), before);
+    EXPECT_FALSE(view.switches.isPointLightOn()) << "still the first press";
 }
 
 struct EdgeKeyCase {
@@ -111,9 +98,9 @@ struct EdgeKeyCase {
 const EdgeKeyCase edgeKeyCases[] = {
     {"Tab", GLFW_KEY_TAB, true, [](InputFixture& f) { return f.controller.transformMode; }},
     {"P", GLFW_KEY_P, true, [](InputFixture& f) { return occurrences(f.out.str(), "Position: "); }},
-    {"Space", GLFW_KEY_SPACE, false, [](InputFixture& f) { return int(f.controller.wireframe); }},
-    {"L", GLFW_KEY_L, false, [](InputFixture&) { return int(isPointLightOn()); }},
-    {"N", GLFW_KEY_N, false, [](InputFixture&) { return int(isNormalMappingOn()); }},
+    {"Space", GLFW_KEY_SPACE, false, [](InputFixture& f) { return int(f.view.switches.wireframe); }},
+    {"L", GLFW_KEY_L, false, [](InputFixture& f) { return int(f.view.switches.pointLightOn); }},
+    {"N", GLFW_KEY_N, false, [](InputFixture& f) { return int(f.view.switches.normalMappingOn); }},
     {"R", GLFW_KEY_R, false, [](InputFixture& f) { return int(f.controller.recording); }},
     {"F1", GLFW_KEY_F1, false, [](InputFixture& f) { return int(f.camera.playing); }},
     {"F11", GLFW_KEY_F11, false, [](InputFixture& f) { return int(f.controller.fullscreen); }},
@@ -213,7 +200,6 @@ TEST_F(InputControllerKeys, SceneKeysWaitForTheScene)
     SceneObject& object = placeObjectInView();
     frame({GLFW_KEY_TAB, GLFW_KEY_P, GLFW_KEY_RIGHT, GLFW_KEY_K}, 0.5f);
     EXPECT_EQ(controller.transformMode, 1);
-    EXPECT_FALSE(controller.tabLatch);
     EXPECT_EQ(object.rotation, glm::vec3(0.0f));
     EXPECT_EQ(out.str(), "");
     controller.scene = &scene;
@@ -227,9 +213,6 @@ TEST_F(InputControllerKeys, PBeforeAnyEditPrintsZeros)
     placeObjectInView();
     frame({GLFW_KEY_P});
     EXPECT_EQ(out.str(), "Position: x=0 y=0 z=0\nRotation: x=0 y=0 z=0\n");
-    EXPECT_EQ(controller.printLatch, 1.0f);
-    frame({});
-    EXPECT_EQ(controller.printLatch, 0.0f);
 }
 
 struct EditKeyCase {
@@ -409,8 +392,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, InputControllerKeyStep, ::testing::ValuesIn(key
 TEST_F(InputControllerKeys, KeysTappedWhileLoadingDoNotActAfterwards)
 {
     placeObjectInView();
-    const bool normalMapping = isNormalMappingOn();
-    const bool pointLight = isPointLightOn();
+    const RenderSwitches switches = view.switches;
     for (int key : {GLFW_KEY_TAB, GLFW_KEY_P, GLFW_KEY_RIGHT, GLFW_KEY_SPACE, GLFW_KEY_L, GLFW_KEY_N, GLFW_KEY_R,
              GLFW_KEY_F11, GLFW_KEY_W})
         window.tap(key);
@@ -425,9 +407,9 @@ TEST_F(InputControllerKeys, KeysTappedWhileLoadingDoNotActAfterwards)
     EXPECT_EQ(controller.transformMode, 1);
     EXPECT_EQ(out.str(), "") << "no Tab, P or R line";
     EXPECT_EQ(scene.objects.back().rotation, glm::vec3(0.0f));
-    EXPECT_FALSE(controller.wireframe);
-    EXPECT_EQ(isPointLightOn(), pointLight);
-    EXPECT_EQ(isNormalMappingOn(), normalMapping);
+    EXPECT_EQ(view.switches.wireframe, switches.wireframe);
+    EXPECT_EQ(view.switches.pointLightOn, switches.pointLightOn);
+    EXPECT_EQ(view.switches.normalMappingOn, switches.normalMappingOn);
     EXPECT_FALSE(controller.recording);
     EXPECT_FALSE(controller.fullscreen);
     const glm::vec3 moved = camera.position - start;
@@ -442,21 +424,22 @@ TEST_F(InputControllerKeys, EscapeClosesEveryFrameItIsHeldEvenWithoutACamera)
     EXPECT_EQ(window.closeRequests, 2);
 
     ScriptedWindow other;
-    InputController cameraless(nullptr, other.port());
+    ViewState otherView;
+    InputController cameraless(nullptr, &otherView, other.port());
     other.hold({GLFW_KEY_ESCAPE, GLFW_KEY_W, GLFW_KEY_SPACE, GLFW_KEY_R});
     cameraless.processInput(nullptr, 0.5f);
     EXPECT_EQ(other.closeRequests, 1);
-    EXPECT_FALSE(cameraless.wireframe) << "nothing but Escape works without a camera";
+    EXPECT_FALSE(otherView.switches.wireframe) << "nothing but Escape works without a camera";
     EXPECT_FALSE(cameraless.recording);
 }
 
-TEST_F(InputControllerKeys, SpaceAppliesWireframeOnThenOff)
+TEST_F(InputControllerKeys, SpaceTurnsWireframeOnThenOff)
 {
     frame({GLFW_KEY_SPACE});
+    EXPECT_TRUE(view.switches.wireframe);
     frame({});
     frame({GLFW_KEY_SPACE});
-    EXPECT_EQ(window.wireframeModes, (std::vector<bool> {true, false}));
-    EXPECT_FALSE(controller.wireframe);
+    EXPECT_FALSE(view.switches.wireframe);
 }
 
 TEST_F(InputControllerKeys, FullScreenRoundTripRestoresTheWindowedPlace)
@@ -548,33 +531,32 @@ TEST_F(InputControllerKeys, NAndF11WaitForThePlaybackToEnd)
     CameraPose last;
     last.time = 1.0f;
     camera.poses = {first, last};
-    const bool normalMapping = isNormalMappingOn();
+    const bool normalMapping = view.switches.normalMappingOn;
 
     window.clock = 10.0f;
     frame({GLFW_KEY_F1, GLFW_KEY_N, GLFW_KEY_F11});
     ASSERT_TRUE(camera.playing);
     window.clock = 10.5f;
     frame({GLFW_KEY_N, GLFW_KEY_F11});
-    EXPECT_EQ(isNormalMappingOn(), normalMapping);
+    EXPECT_EQ(view.switches.normalMappingOn, normalMapping);
     EXPECT_FALSE(controller.fullscreen);
-    EXPECT_FALSE(controller.fullscreenLatch);
 
     window.clock = 11.0f; // playback reaches its last pose in this frame
     frame({GLFW_KEY_N, GLFW_KEY_F11});
     EXPECT_FALSE(camera.playing);
-    EXPECT_EQ(isNormalMappingOn(), normalMapping) << "N is not looked at in the frame playback ends";
+    EXPECT_EQ(view.switches.normalMappingOn, normalMapping) << "N is not looked at in the frame playback ends";
     EXPECT_FALSE(controller.fullscreen);
 
     window.clock = 11.1f;
     frame({GLFW_KEY_N, GLFW_KEY_F11});
-    EXPECT_EQ(isNormalMappingOn(), !normalMapping);
+    EXPECT_EQ(view.switches.normalMappingOn, !normalMapping);
     EXPECT_TRUE(controller.fullscreen);
     frame({GLFW_KEY_N, GLFW_KEY_F11});
-    EXPECT_EQ(isNormalMappingOn(), !normalMapping) << "and only once";
+    EXPECT_EQ(view.switches.normalMappingOn, !normalMapping) << "and only once";
     EXPECT_TRUE(controller.fullscreen);
     frame({});
     frame({GLFW_KEY_N});
-    EXPECT_EQ(isNormalMappingOn(), normalMapping);
+    EXPECT_EQ(view.switches.normalMappingOn, normalMapping);
 }
 
 struct IgnoredKeyCase {
@@ -584,7 +566,7 @@ struct IgnoredKeyCase {
 };
 
 const IgnoredKeyCase ignoredDuringPlayback[] = {
-    {"N", GLFW_KEY_N, [](InputFixture&) { return isNormalMappingOn(); }},
+    {"N", GLFW_KEY_N, [](InputFixture& f) { return f.view.switches.normalMappingOn; }},
     {"F11", GLFW_KEY_F11, [](InputFixture& f) { return f.controller.fullscreen; }},
 };
 
@@ -723,9 +705,11 @@ struct TypingCase {
 const TypingCase typingCases[] = {
     {"W", GLFW_KEY_W, [](InputFixture& f) { return std::vector<float> {f.camera.position.z}; }},
     {"D", GLFW_KEY_D, [](InputFixture& f) { return std::vector<float> {f.camera.position.x}; }},
-    {"L", GLFW_KEY_L, [](InputFixture&) { return std::vector<float> {pointLightOn ? 1.0f : 0.0f}; }},
-    {"N", GLFW_KEY_N, [](InputFixture&) { return std::vector<float> {normalMappingOn ? 1.0f : 0.0f}; }},
-    {"Space", GLFW_KEY_SPACE, [](InputFixture& f) { return std::vector<float> {f.controller.wireframe ? 1.0f : 0.0f}; }},
+    {"L", GLFW_KEY_L, [](InputFixture& f) { return std::vector<float> {f.view.switches.pointLightOn ? 1.0f : 0.0f}; }},
+    {"N", GLFW_KEY_N,
+        [](InputFixture& f) { return std::vector<float> {f.view.switches.normalMappingOn ? 1.0f : 0.0f}; }},
+    {"Space", GLFW_KEY_SPACE,
+        [](InputFixture& f) { return std::vector<float> {f.view.switches.wireframe ? 1.0f : 0.0f}; }},
     {"Tab", GLFW_KEY_TAB, [](InputFixture& f) { return std::vector<float> {float(f.controller.transformMode)}; }},
     {"R", GLFW_KEY_R, [](InputFixture& f) { return std::vector<float> {f.controller.recording ? 1.0f : 0.0f}; }},
     {"Escape", GLFW_KEY_ESCAPE, [](InputFixture& f) { return std::vector<float> {float(f.window.closeRequests)}; }},
@@ -813,11 +797,90 @@ INSTANTIATE_TEST_SUITE_P(Sizes, InputControllerResize, ::testing::ValuesIn(resiz
 TEST_F(InputControllerKeys, CallbacksWithoutACameraDoNothing)
 {
     ScriptedWindow other;
-    InputController cameraless(nullptr, other.port());
+    ViewState otherView;
+    InputController cameraless(nullptr, &otherView, other.port());
     cameraless.onCursorPos(10.0, 10.0);
     cameraless.onScroll(0.0, 1.0);
     cameraless.onFramebufferSize(100, 100);
     EXPECT_TRUE(cameraless.firstMouse);
+}
+
+struct OtherActionCase {
+    const char* name;
+    int key;
+    Action action;
+    // Still handed on while a field of the panel takes the typing (no letter key).
+    bool whileTyping;
+};
+
+const OtherActionCase otherActionCases[] = {
+    {"F12", GLFW_KEY_F12, Action::SaveScreenshot, true},
+    {"F5", GLFW_KEY_F5, Action::SaveLayout, true},
+    {"F3", GLFW_KEY_F3, Action::ToggleStatistics, true},
+    {"F2", GLFW_KEY_F2, Action::TogglePanel, true},
+    {"O", GLFW_KEY_O, Action::ToggleAnimationPause, false},
+};
+
+class InputControllerOtherAction : public InputFixture, public ::testing::WithParamInterface<OtherActionCase> {};
+
+// The tools' and the panel's keys are read by the same reader as the rest: once per press, a
+// tap between frames counts, a tap made while loading does not, and playback holds none.
+TEST_P(InputControllerOtherAction, IsHandedOnOncePerPress)
+{
+    const OtherActionCase& c = GetParam();
+    window.tap(c.key);
+    controller.forgetKeyPresses();
+    frame({});
+    EXPECT_TRUE(otherActions.empty()) << "a tap while loading";
+    CameraPose first;
+    CameraPose last;
+    last.time = 100.0f;
+    camera.poses = {first, last};
+    controller.togglePlayback();
+    frame({c.key});
+    frame({c.key});
+    EXPECT_EQ(otherActions, std::vector<Action> {c.action}) << "held, it goes once";
+    frame({});
+    window.tap(c.key);
+    frame({});
+    EXPECT_EQ(otherActions, (std::vector<Action> {c.action, c.action})) << "a tap between frames";
+}
+
+TEST_P(InputControllerOtherAction, WhileAFieldTakesTheTypingOnlyTheFunctionKeysGo)
+{
+    const OtherActionCase& c = GetParam();
+    controller.keysAct = false;
+    frame({c.key});
+    frame({});
+    controller.keysAct = true;
+    frame({});
+    EXPECT_EQ(otherActions.size(), c.whileTyping ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, InputControllerOtherAction, ::testing::ValuesIn(otherActionCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The panel performs actions rather than writing fields: each waits for what its key waits for.
+TEST_F(InputControllerKeys, PerformedActionsWaitAsTheirKeysDo)
+{
+    EXPECT_FALSE(controller.perform(Action::ToggleTransformMode)) << "no scene yet";
+    EXPECT_EQ(out.str(), "");
+    controller.scene = &scene;
+    EXPECT_TRUE(controller.perform(Action::ToggleTransformMode));
+    EXPECT_EQ(out.str(), "Transform mode: TRANSLATE\n");
+
+    CameraPose first;
+    CameraPose last;
+    last.time = 100.0f;
+    camera.poses = {first, last};
+    EXPECT_TRUE(controller.perform(Action::TogglePlayback));
+    ASSERT_TRUE(camera.playing);
+    EXPECT_FALSE(controller.perform(Action::ToggleNormalMapping)) << "waits while the flight plays";
+    EXPECT_TRUE(view.switches.normalMappingOn);
+    EXPECT_TRUE(controller.perform(Action::TogglePointLight));
+    EXPECT_FALSE(view.switches.pointLightOn);
+    EXPECT_TRUE(controller.perform(Action::SaveScreenshot));
+    EXPECT_EQ(otherActions, std::vector<Action> {Action::SaveScreenshot});
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "InputControllerScript.h"
 
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,79 +30,36 @@ TEST(ViewerTools, FrameCounterIsDueOnceASecondHasGathered)
     EXPECT_FALSE(counter.add(0.0f));
 }
 
-TEST(ViewerTools, F12HeldAsksForOneScreenshotAndF3TogglesOncePerPress)
+TEST(ViewerTools, PerformsItsOwnActionsAndNoOthers)
 {
-    ScriptedWindow window;
-    ViewerTools tools(window.port());
-    window.hold({GLFW_KEY_F12, GLFW_KEY_F3});
-    tools.pollKeys(nullptr);
-    EXPECT_TRUE(tools.screenshotPending);
-    EXPECT_TRUE(tools.statisticsOn);
-    tools.screenshotPending = false; // as afterRender does once it has saved
-    tools.pollKeys(nullptr);
-    EXPECT_FALSE(tools.screenshotPending) << "a held F12 takes one screenshot";
-    EXPECT_TRUE(tools.statisticsOn) << "a held F3 switches once";
-    window.hold({});
-    tools.pollKeys(nullptr);
-    window.hold({GLFW_KEY_F12, GLFW_KEY_F3});
-    tools.pollKeys(nullptr);
-    EXPECT_TRUE(tools.screenshotPending);
-    EXPECT_FALSE(tools.statisticsOn);
-}
-
-// The tools read the presses the input controller records, as a second reader.
-TEST(ViewerTools, TapsBetweenFramesCountAndTapsWhileLoadingDoNot)
-{
-    ScriptedWindow window;
-    KeyPresses presses;
-    window.keyEvents = [&](int key, int action) { presses.record(key, action); };
-    ViewerTools tools(window.port(), &presses);
-    window.tap(GLFW_KEY_F12); // while loading
-    tools.forgetKeyPresses();
-    tools.pollKeys(nullptr);
+    ViewerTools tools;
+    for (const ActionBinding& binding : actionBindings())
+        if (binding.step != Step::Tools)
+            tools.perform(binding.action);
     EXPECT_FALSE(tools.screenshotPending);
+    EXPECT_FALSE(tools.takeLayoutSaveRequest());
+    EXPECT_FALSE(tools.statisticsOn);
 
-    window.tap(GLFW_KEY_F12);
-    window.tap(GLFW_KEY_F3);
-    tools.pollKeys(nullptr);
+    tools.perform(Action::SaveScreenshot);
     EXPECT_TRUE(tools.screenshotPending);
-    EXPECT_TRUE(tools.statisticsOn);
-    tools.screenshotPending = false;
-    tools.pollKeys(nullptr);
-    EXPECT_FALSE(tools.screenshotPending) << "one tap, one screenshot";
-    EXPECT_TRUE(tools.statisticsOn);
-}
-
-TEST(ViewerTools, F5AsksOnceForTheLayoutToBeSavedPerPress)
-{
-    ScriptedWindow window;
-    KeyPresses presses;
-    window.keyEvents = [&](int key, int action) { presses.record(key, action); };
-    ViewerTools tools(window.port(), &presses);
-    window.hold({GLFW_KEY_F5});
-    tools.pollKeys(nullptr);
+    tools.perform(Action::SaveLayout);
     EXPECT_TRUE(tools.takeLayoutSaveRequest());
     EXPECT_FALSE(tools.takeLayoutSaveRequest()) << "a request is taken once";
-    tools.pollKeys(nullptr);
-    EXPECT_FALSE(tools.takeLayoutSaveRequest()) << "a held F5 saves once";
-    window.hold({});
-    tools.pollKeys(nullptr);
-    window.tap(GLFW_KEY_F5); // between two frames
-    tools.pollKeys(nullptr);
-    EXPECT_TRUE(tools.takeLayoutSaveRequest());
+    tools.perform(Action::ToggleStatistics);
+    EXPECT_TRUE(tools.statisticsOn);
+    tools.perform(Action::ToggleStatistics);
+    EXPECT_FALSE(tools.statisticsOn);
 }
 
 TEST(ViewerTools, StatisticsLineOncePerSecondOnlyWhileSwitchedOn)
 {
-    ScriptedWindow window;
-    ViewerTools tools(window.port());
+    ViewerTools tools;
     {
         StreamCapture out(std::cout);
         tools.frameEnded(2.0f);
         EXPECT_EQ(out.str(), "");
     }
-    window.hold({GLFW_KEY_F3});
-    tools.pollKeys(nullptr);
+    tools.perform(Action::ToggleStatistics);
     StreamCapture out(std::cout);
     tools.frameEnded(0.25f);
     tools.frameEnded(0.25f);
@@ -114,8 +70,7 @@ TEST(ViewerTools, StatisticsLineOncePerSecondOnlyWhileSwitchedOn)
 
 TEST(ViewerTools, FiguresAreKeptForThePanelWithoutALineUnlessF3IsOn)
 {
-    ScriptedWindow window;
-    ViewerTools tools(window.port());
+    ViewerTools tools;
     StreamCapture out(std::cout);
     tools.frameEnded(1.0f);
     EXPECT_FALSE(tools.lastFigures.valid) << "nobody asked for figures";
@@ -129,18 +84,14 @@ TEST(ViewerTools, FiguresAreKeptForThePanelWithoutALineUnlessF3IsOn)
     EXPECT_NEAR(tools.lastFigures.frameMilliseconds, 333.333, 1e-3);
     EXPECT_EQ(out.str(), "") << "the statistics line stays F3's";
 
-    window.hold({GLFW_KEY_F3});
-    tools.pollKeys(nullptr);
+    tools.perform(Action::ToggleStatistics);
     tools.frameEnded(0.5f);
     tools.frameEnded(0.5f);
     EXPECT_EQ(out.str(), "fps: 2.0 frame_ms: 500.0\n");
     EXPECT_DOUBLE_EQ(tools.lastFigures.framesPerSecond, 2.0);
 
     tools.setProfilerWanted(false);
-    window.hold({});
-    tools.pollKeys(nullptr);
-    window.hold({GLFW_KEY_F3});
-    tools.pollKeys(nullptr); // F3 off
+    tools.perform(Action::ToggleStatistics); // F3 off
     out.clear();
     tools.frameEnded(2.0f);
     EXPECT_EQ(out.str(), "");

@@ -171,8 +171,8 @@ TEST_P(LitDrawTable, SetsTheLitUniformsAndDrawsTheModel)
 {
     const LitCase& c = GetParam();
     RenderSwitches frameSwitches;
-    frameSwitches.pointLight = c.pointLight;
-    frameSwitches.normalMapping = c.normalMapping;
+    frameSwitches.pointLightOn = c.pointLight;
+    frameSwitches.normalMappingOn = c.normalMapping;
     const std::vector<glm::mat4> m = distinctMatrices(3);
     const glm::vec3 viewPos(1.5f, -2.0f, 30.0f);
 

@@ -175,7 +175,7 @@ TEST_F(SceneFrame, SunShadowDarkensTheGroundBehindTheBox)
 {
     placeGroundAndBox();
     finishSetup();
-    switches.pointLight = false;
+    switches.pointLightOn = false;
     // The sun travels along (-0.4, -0.6, -0.2): the box's shadow falls towards -x and -z.
     const glm::vec3 inShadow = boxBase + glm::vec3(-2.13f, 0.0f, -1.07f);
     const glm::vec3 inSun = boxBase + glm::vec3(3.0f, 0.0f, -2.0f);
@@ -198,7 +198,7 @@ TEST_F(SceneFrame, SunShadowTouchesTheBoxWhereItStands)
 {
     placeGroundAndBox();
     finishSetup();
-    switches.pointLight = false;
+    switches.pointLightOn = false;
     // Ground a few centimetres in front of the box's shadowed front face, 0.2 from its sunlit
     // side: the sun's ray from there meets the box and leaves it by that side less than 0.4
     // from the ground, so a bias of that depth would detach the shadow and leave the spot lit.
@@ -224,7 +224,7 @@ TEST_P(SlopeAcne, TiltedGroundWithNothingAboveItIsLitAlikeWithAndWithoutTheMap)
     scene.addObject(scene.pavementModel.get(), boxBase, glm::vec3(12.0f, 1.0f, 12.0f), glm::vec3(0.0f, 0.0f, tilt), false,
         nullptr, false);
     finishSetup();
-    switches.pointLight = false;
+    switches.pointLightOn = false;
     std::vector<unsigned char> withMap(viewSize * viewSize * 4), withoutMap(viewSize * viewSize * 4);
     renderFrame();
     glReadPixels(0, 0, viewSize, viewSize, GL_RGBA, GL_UNSIGNED_BYTE, withMap.data());
@@ -255,10 +255,10 @@ TEST_F(SceneFrame, LampBrightensTheGroundBelowItOnlyWhileSwitchedOn)
     finishSetup();
     const glm::vec3 belowLamp(lampPosition.x, townGroundHeight, lampPosition.z - 1.0f);
 
-    switches.pointLight = false;
+    switches.pointLightOn = false;
     renderFrame();
     const glm::vec3 off = colourAt(belowLamp);
-    switches.pointLight = true;
+    switches.pointLightOn = true;
     renderFrame();
     const glm::vec3 on = colourAt(belowLamp);
     EXPECT_GT(brightness(on), brightness(off) + 60.0f);
@@ -357,7 +357,7 @@ TEST_F(SceneFrame, FrameUniformsReachTheirPrograms)
 {
     placeGroundAndBox();
     finishSetup();
-    switches.normalMapping = false;
+    switches.normalMappingOn = false;
     renderFrame();
 
     auto matrixOf = [](Shader& shader, const std::string& name) {
@@ -489,6 +489,7 @@ protected:
             vertex.weights[0] = 1.0f;
         }
         walkerModel->meshes[0] = Mesh(vertices, box.indices, box.textures);
+        walkerModel->meshes[0].setupMesh();
     }
 
     void TearDown() override

@@ -1,7 +1,5 @@
 #include "scene/Town.h"
 
-#include "model/ModelImport.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,11 +55,6 @@ TEST(Town, AnObjectAddedAfterARemovalGoesToTheEnd)
                   false),
         1u);
     EXPECT_EQ(xs(town), (std::vector<float> {2.0f, 4.0f}));
-}
-
-TEST(TownTable, DefaultTextureIsTheOneTheModelImportFallsBackTo)
-{
-    EXPECT_EQ(std::string(town::defaultTexturePath), std::string(defaultDiffuseTexturePath));
 }
 
 } // namespace

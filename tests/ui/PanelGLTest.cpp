@@ -3,6 +3,7 @@
 
 #include "app/InputController.h"
 #include "app/InputControllerScript.h"
+#include "app/ViewState.h"
 #include "app/ViewerTools.h"
 #include "camera/Camera.h"
 #include "scene/Scene.h"
@@ -104,9 +105,11 @@ protected:
     Camera camera {1.0471973f, 1.0f, 0.1f, 1000.0f};
     Scene scene {&camera};
     ScriptedWindow window;
-    InputController input {&camera, window.port()};
-    ViewerTools tools {window.port()};
-    ViewerPanel panel {PanelContext {&scene, &camera, &input, &tools}, PanelPlacement {30.0f, 20.0f, 150.0f, 170.0f}};
+    ViewState view;
+    InputController input {&camera, &view, window.port()};
+    ViewerTools tools;
+    ViewerPanel panel {
+        PanelContext {&scene, &camera, &input, &tools, &view}, PanelPlacement {30.0f, 20.0f, 150.0f, 170.0f}};
     std::unique_ptr<ImGuiLayer> layer;
 };
 

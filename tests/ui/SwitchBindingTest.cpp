@@ -2,8 +2,8 @@
 
 #include "app/InputController.h"
 #include "app/InputControllerScript.h"
+#include "app/ViewState.h"
 #include "camera/Camera.h"
-#include "common/RenderSwitches.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +14,9 @@ namespace {
 class SwitchBinding : public ::testing::Test {
 protected:
     SwitchBinding()
-        : controller(&camera, window.port())
+        : controller(&camera, &view, window.port())
     {
         window.keyEvents = [this](int key, int action) { controller.onKey(key, 0, action, 0); };
-        pointLightOn = true;
-        normalMappingOn = true;
-        wireframeOn = false;
-        frame({});
     }
 
     void frame(std::initializer_list<int> keys)
@@ -29,21 +25,25 @@ protected:
         controller.processInput(nullptr, 0.01f);
     }
 
+    // What the panel does with a click: shows the view's switches and asks for the wanted ones.
+    bool click(const RenderSwitches& wanted) { return writeSwitches(controller, view.switches, wanted); }
+
     Camera camera {1.0471973f, 1.0f, 0.1f, 1000.0f};
     ScriptedWindow window;
+    ViewState view;
     InputController controller;
 };
 
 struct SwitchCase {
     const char* name;
     int key;
-    std::function<bool&(SwitchState&)> field;
+    std::function<bool&(RenderSwitches&)> field;
 };
 
 const SwitchCase switchCases[] = {
-    {"Wireframe", GLFW_KEY_SPACE, [](SwitchState& s) -> bool& { return s.wireframe; }},
-    {"PointLight", GLFW_KEY_L, [](SwitchState& s) -> bool& { return s.pointLight; }},
-    {"NormalMapping", GLFW_KEY_N, [](SwitchState& s) -> bool& { return s.normalMapping; }},
+    {"Wireframe", GLFW_KEY_SPACE, [](RenderSwitches& s) -> bool& { return s.wireframe; }},
+    {"PointLight", GLFW_KEY_L, [](RenderSwitches& s) -> bool& { return s.pointLightOn; }},
+    {"NormalMapping", GLFW_KEY_N, [](RenderSwitches& s) -> bool& { return s.normalMappingOn; }},
 };
 
 class SwitchBindingBothWays : public SwitchBinding, public ::testing::WithParamInterface<SwitchCase> {};
@@ -53,44 +53,26 @@ class SwitchBindingBothWays : public SwitchBinding, public ::testing::WithParamI
 TEST_P(SwitchBindingBothWays, AClickAndTheKeyFlipTheSameState)
 {
     const SwitchCase& c = GetParam();
-    SwitchState initial = readSwitches(controller);
-    const bool was = c.field(initial);
+    const bool was = c.field(view.switches);
 
     frame({c.key});
     frame({});
-    SwitchState afterKey = readSwitches(controller);
-    EXPECT_EQ(c.field(afterKey), !was) << "the panel shows what the key did";
+    EXPECT_EQ(c.field(view.switches), !was) << "the panel shows what the key did";
 
-    SwitchState wanted = afterKey;
+    RenderSwitches wanted = view.switches;
     c.field(wanted) = was;
-    EXPECT_TRUE(writeSwitches(controller, wanted));
-    SwitchState afterClick = readSwitches(controller);
-    EXPECT_EQ(c.field(afterClick), was);
+    EXPECT_TRUE(click(wanted));
+    EXPECT_EQ(c.field(view.switches), was);
+    EXPECT_TRUE(click(wanted)) << "the same state again";
+    EXPECT_EQ(c.field(view.switches), was) << "changes nothing";
 
     frame({c.key});
     frame({});
-    SwitchState afterKeyAgain = readSwitches(controller);
-    EXPECT_EQ(c.field(afterKeyAgain), !was) << "the key flips what the click left";
-
-    const RenderSwitches frameReads = currentRenderSwitches();
-    EXPECT_EQ(frameReads.pointLight, afterKeyAgain.pointLight);
-    EXPECT_EQ(frameReads.normalMapping, afterKeyAgain.normalMapping);
+    EXPECT_EQ(c.field(view.switches), !was) << "the key flips what the click left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, SwitchBindingBothWays, ::testing::ValuesIn(switchCases),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(SwitchBinding, WireframeFromThePanelAppliesThePolygonModeAsSpaceDoes)
-{
-    SwitchState wanted = readSwitches(controller);
-    wanted.wireframe = true;
-    writeSwitches(controller, wanted);
-    writeSwitches(controller, wanted); // the same state again changes nothing
-    wanted.wireframe = false;
-    writeSwitches(controller, wanted);
-    frame({GLFW_KEY_SPACE});
-    EXPECT_EQ(window.wireframeModes, (std::vector<bool> {true, false, true}));
-}
 
 TEST_F(SwitchBinding, NormalMappingWaitsWhileAFlightPlaysAsNDoes)
 {
@@ -101,15 +83,15 @@ TEST_F(SwitchBinding, NormalMappingWaitsWhileAFlightPlaysAsNDoes)
     camera.poses = {first, second};
     controller.togglePlayback();
     ASSERT_TRUE(camera.playing);
-    SwitchState wanted = readSwitches(controller);
-    wanted.normalMapping = false;
-    wanted.pointLight = false;
-    EXPECT_FALSE(writeSwitches(controller, wanted));
-    EXPECT_TRUE(normalMappingOn);
-    EXPECT_FALSE(pointLightOn) << "the light is not held up by playback, as L is not";
+    RenderSwitches wanted = view.switches;
+    wanted.normalMappingOn = false;
+    wanted.pointLightOn = false;
+    EXPECT_FALSE(click(wanted));
+    EXPECT_TRUE(view.switches.normalMappingOn);
+    EXPECT_FALSE(view.switches.pointLightOn) << "the light is not held up by playback, as L is not";
     controller.togglePlayback();
-    EXPECT_TRUE(writeSwitches(controller, wanted));
-    EXPECT_FALSE(normalMappingOn);
+    EXPECT_TRUE(click(wanted));
+    EXPECT_FALSE(view.switches.normalMappingOn);
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "CaptureSession.h"
 
-#include "app/ViewerCamera.h"
 #include "gpu/Screenshot.h"
-#include "scene/PassProfiler.h"
+#include "render/PassProfiler.h"
 #include "scene/Scene.h"
 
 #include <GL/glew.h>
@@ -10,15 +9,13 @@
 #include <algorithm>
 
 CaptureSession::CaptureSession(const CaptureOptions& options, StartupProfile* profile)
-    : camera(static_cast<float>(viewerCamera::fieldOfView), viewerCamera::aspectOf(options.width, options.height),
-        viewerCamera::nearPlane, viewerCamera::farPlane)
-    , input(&camera)
+    : frame(options.width, options.height)
+    , camera(frame.camera)
     , settings(options)
 {
     if (!settings.baseline) {
-        scene = std::make_unique<Scene>(&camera);
-        scene->setup(profile);
-        input.scene = scene.get();
+        frame.setup(profile);
+        scene = frame.scene.get();
     }
     setPointLight(settings.pointLight);
     setNormalMapping(settings.normalMapping);
@@ -40,10 +37,13 @@ void CaptureSession::renderFrame(float deltaTime, PassProfiler* profiler)
 {
     if (camera.playing && !camera.updatePlayback(sceneClock))
         camera.stopPlayback();
-    glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (scene)
-        scene->renderFrame(settings.width, settings.height, deltaTime, profiler);
+    if (scene) {
+        frame.render(settings.width, settings.height, deltaTime, profiler);
+    } else {
+        // The baseline's whole frame: the floor of what any frame costs on this machine.
+        glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     sceneClock += deltaTime;
 }
 
@@ -73,12 +73,8 @@ std::vector<float> CaptureSession::readDepth() const
     return topDown;
 }
 
-void CaptureSession::setWireframe(bool on)
-{
-    input.wireframe = on;
-    input.port.applyWireframe(on);
-}
+void CaptureSession::setWireframe(bool on) { frame.view.switches.wireframe = on; }
 
-void CaptureSession::setPointLight(bool on) { pointLightOn = on; }
+void CaptureSession::setPointLight(bool on) { frame.view.switches.pointLightOn = on; }
 
-void CaptureSession::setNormalMapping(bool on) { normalMappingOn = on; }
+void CaptureSession::setNormalMapping(bool on) { frame.view.switches.normalMappingOn = on; }

@@ -3,18 +3,16 @@
 #include "CaptureOptions.h"
 #include "ImageCompare.h"
 
-#include "app/InputController.h"
-#include "camera/Camera.h"
+#include "app/ViewerFrame.h"
 
-#include <memory>
 #include <vector>
 
 class PassProfiler;
 class Scene;
 class StartupProfile;
 
-// The capture tool's frame loop without a window of its own: the viewer's camera, input
-// controller and scene, drawn at a fixed time step so that animation is deterministic.
+// The capture tool's frame loop without a window of its own: the viewer's frame (camera, view
+// state and scene), drawn at a fixed time step so that animation is deterministic.
 // Needs a current OpenGL 4.5 core context whose default framebuffer is at least the options'
 // size; the tool opens one (HiddenGLWindow), the visual tests use their test context.
 class CaptureSession {
@@ -25,8 +23,8 @@ public:
     CaptureSession(const CaptureSession&) = delete;
     CaptureSession& operator=(const CaptureSession&) = delete;
 
-    // One frame with the options' step: the recorded path (if any) moves the camera, the window
-    // is cleared and the scene drawn; the scene clock then advances by the step.
+    // One frame with the options' step: the recorded path (if any) moves the camera and the
+    // viewer's frame is drawn; the scene clock then advances by the step.
     void renderFrame(PassProfiler* profiler = nullptr);
     // The same with another animation step (0 keeps every pose where it is).
     void renderFrame(float deltaTime, PassProfiler* profiler = nullptr);
@@ -35,7 +33,7 @@ public:
     RgbImage readImage() const;
     std::vector<float> readDepth() const;
 
-    // The render switches of the viewer's keys.
+    // The render switches of the viewer's keys, in the frame's view state.
     void setWireframe(bool on);
     void setPointLight(bool on);
     void setNormalMapping(bool on);
@@ -45,9 +43,10 @@ public:
     // Seconds of scene time drawn so far.
     float clock() const { return sceneClock; }
 
-    Camera camera;
-    InputController input;
-    std::unique_ptr<Scene> scene; // none in baseline mode: frames are clear and swap only
+    ViewerFrame frame;
+    Camera& camera;
+    // The frame's scene; none in baseline mode: frames are clear and swap only.
+    Scene* scene = nullptr;
 
 private:
     CaptureOptions settings;

@@ -1,4 +1,4 @@
-#include "app/KeyPressWait.h"
+#include "viewer/KeyPressWait.h"
 
 #include <cstdio>
 #include <iostream>

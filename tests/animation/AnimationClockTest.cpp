@@ -1,4 +1,4 @@
-#include "ui/AnimationClock.h"
+#include "animation/AnimationClock.h"
 
 #include <gtest/gtest.h>
 
