@@ -1,5 +1,8 @@
 #include "common/AllocatorPolicy.h"
 
+// Any C library header says which C library this is; __GLIBC__ is undefined before one.
+#include <cstdlib>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
