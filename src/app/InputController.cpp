@@ -214,10 +214,10 @@ void InputController::toggleRecording()
         sampleAccumulator = 0.0f;
         outLine("Camera path recording started.");
         // Recording carries on without a file; the recorder says why there is none.
-        pathOut.open(recordedPathFile);
+        pathOut.start(recordedPathFile);
     } else {
         // A failed recording is reported here once more and leaves the previous file alone.
-        pathOut.close();
+        pathOut.finish();
         outLine("Camera path recording stopped.");
     }
 }
@@ -238,7 +238,7 @@ void InputController::recordSamples(float deltaTime)
             pose.yaw = camera->yaw;
             pose.pitch = camera->pitch;
             pose.fov = transforms::toDegrees(camera->fov);
-            pathOut.write(pose);
+            pathOut.append(pose);
         }
     }
 }

@@ -9,12 +9,12 @@
 
 CameraPathRecorder::~CameraPathRecorder()
 {
-    close();
+    finish();
 }
 
-bool CameraPathRecorder::open(const std::string& target)
+bool CameraPathRecorder::start(const std::string& target)
 {
-    close();
+    finish();
     path = target;
     failure.clear();
     // A folder under the path's name would refuse the rename only when the recording ends,
@@ -33,7 +33,7 @@ bool CameraPathRecorder::open(const std::string& target)
     return true;
 }
 
-void CameraPathRecorder::write(const CameraPose& pose)
+void CameraPathRecorder::append(const CameraPose& pose)
 {
     if (fd < 0 || failed())
         return;
@@ -47,7 +47,7 @@ void CameraPathRecorder::write(const CameraPose& pose)
     }
 }
 
-bool CameraPathRecorder::close()
+bool CameraPathRecorder::finish()
 {
     if (fd < 0)
         return true;

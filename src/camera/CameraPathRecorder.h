@@ -13,23 +13,23 @@
 class CameraPathRecorder {
 public:
     CameraPathRecorder() = default;
-    // A recording still open is stopped as by close(), so its samples are kept.
+    // A recording still going is finished, so its samples are kept.
     ~CameraPathRecorder();
     CameraPathRecorder(const CameraPathRecorder&) = delete;
     CameraPathRecorder& operator=(const CameraPathRecorder&) = delete;
 
-    // Starts recording for path (a recording already open is closed first). When no file can be
-    // written for it, says so on standard error ("Failed to create camera path file: <path>")
-    // and returns false; nothing is recorded until the next open.
-    bool open(const std::string& path);
-    // Named as on the file stream this replaces: whether a recording is open.
+    // Starts recording for path (a recording still going is finished first). When no file can
+    // be written for it, says so on standard error ("Failed to create camera path file: <path>")
+    // and returns false; nothing is recorded until the next start.
+    bool start(const std::string& path);
+    // Named as on the file stream this replaces: whether a recording is going.
     bool is_open() const { return fd >= 0; }
     // Appends one line in the camera path's text form. After a failed write nothing more is
     // written: a file with a hole in it would play back as a jump.
-    void write(const CameraPose& pose);
+    void append(const CameraPose& pose);
     // Stops the recording: true when the file is now in place with every sample. Nothing
-    // happens (and true) when no recording is open.
-    bool close();
+    // happens (and true) when no recording is going.
+    bool finish();
 
     bool failed() const { return !failure.empty(); }
 

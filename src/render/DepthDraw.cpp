@@ -3,7 +3,7 @@
 #include "animation/Animator.h"
 #include "gpu/Shader.h"
 #include "render/Renderer.h"
-#include "scene/SceneObject.h"
+#include "model/SceneObject.h"
 
 void prepareDepthDraw(Renderer& renderer, Shader& shader, const SceneObject& object)
 {

@@ -5,7 +5,7 @@
 #include "render/FrameContext.h"
 #include "render/ShadowMaps.h"
 #include "render/ShadowRedraw.h"
-#include "scene/SceneObject.h"
+#include "model/SceneObject.h"
 
 #include <GL/glew.h>
 

@@ -2,7 +2,7 @@
 
 #include "camera/Camera.h"
 #include "render/ShadowMaps.h"
-#include "scene/SceneObject.h"
+#include "model/SceneObject.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "gpu/Bindings.h"
 #include "render/FrameContext.h"
 #include "render/Renderer.h"
-#include "scene/SceneObject.h"
+#include "model/SceneObject.h"
 
 #include <GL/glew.h>
 

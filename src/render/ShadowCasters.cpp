@@ -4,7 +4,7 @@
 #include "gpu/Bindings.h"
 #include "model/Model.h"
 #include "render/FrameContext.h"
-#include "scene/SceneObject.h"
+#include "model/SceneObject.h"
 #include "render/ShadowMaps.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/SceneObject.h"
+#include "model/SceneObject.h"
 
 #include <glm/glm.hpp>
 

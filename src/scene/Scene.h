@@ -5,7 +5,7 @@
 #include "render/FrameContext.h"
 #include "render/FrameRenderer.h"
 #include "scene/Lights.h"
-#include "scene/SceneObject.h"
+#include "model/SceneObject.h"
 #include "scene/Town.h"
 
 #include <glm/glm.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "scene/Lights.h"
-#include "scene/SceneObject.h"
+#include "model/SceneObject.h"
 #include "scene/TownTable.h"
 
 #include <glm/glm.hpp>

@@ -34,14 +34,14 @@ TEST_F(Recorder, ThePreviousRecordingStaysUntilTheNewOneIsComplete)
 {
     CameraPathRecorder recorder;
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(recorder.open(path));
+    ASSERT_TRUE(recorder.start(path));
     EXPECT_TRUE(recorder.is_open());
-    recorder.write(poseAt(12.5f));
+    recorder.append(poseAt(12.5f));
     // Each pose reaches the system as it is taken, beside the previous recording.
     EXPECT_EQ(readWholeFile(partial), "12.5 1.5 2.25 -3 90 -15 45\n");
     EXPECT_EQ(readWholeFile(path), previous);
-    recorder.write(poseAt(13.0f));
-    EXPECT_TRUE(recorder.close());
+    recorder.append(poseAt(13.0f));
+    EXPECT_TRUE(recorder.finish());
     EXPECT_FALSE(recorder.is_open());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(readWholeFile(path), "12.5 1.5 2.25 -3 90 -15 45\n13 1.5 2.25 -3 90 -15 45\n");
@@ -51,8 +51,8 @@ TEST_F(Recorder, ThePreviousRecordingStaysUntilTheNewOneIsComplete)
 TEST_F(Recorder, AnEmptyRecordingReplacesThePreviousOne)
 {
     CameraPathRecorder recorder;
-    ASSERT_TRUE(recorder.open(path));
-    EXPECT_TRUE(recorder.close());
+    ASSERT_TRUE(recorder.start(path));
+    EXPECT_TRUE(recorder.finish());
     ASSERT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
 }
@@ -63,19 +63,19 @@ TEST_F(Recorder, AFullDeviceIsReportedAtOnceAndAtTheEndAndLosesNothing)
     std::filesystem::create_symlink("/dev/full", partial);
     CameraPathRecorder recorder;
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(recorder.open(path));
-    recorder.write(poseAt(1.0f));
+    ASSERT_TRUE(recorder.start(path));
+    recorder.append(poseAt(1.0f));
     const std::string failure = "Failed to write camera path file: " + path + ": No space left on device\n";
     EXPECT_EQ(testing::internal::GetCapturedStderr(), failure);
     EXPECT_TRUE(recorder.failed());
 
     testing::internal::CaptureStderr();
-    recorder.write(poseAt(1.5f));
-    recorder.write(poseAt(2.0f));
+    recorder.append(poseAt(1.5f));
+    recorder.append(poseAt(2.0f));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "one report while recording";
 
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(recorder.close());
+    EXPECT_FALSE(recorder.finish());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), failure) << "and one when it stops";
     EXPECT_EQ(readWholeFile(path), previous);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(partial)));
@@ -83,9 +83,9 @@ TEST_F(Recorder, AFullDeviceIsReportedAtOnceAndAtTheEndAndLosesNothing)
 
     // The next recording starts clean.
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(recorder.open(path));
-    recorder.write(poseAt(3.0f));
-    EXPECT_TRUE(recorder.close());
+    ASSERT_TRUE(recorder.start(path));
+    recorder.append(poseAt(3.0f));
+    EXPECT_TRUE(recorder.finish());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(readWholeFile(path), "3 1.5 2.25 -3 90 -15 45\n");
 }
@@ -96,11 +96,11 @@ TEST_F(Recorder, AFolderInThePlaceOfTheFileIsReportedBeforeTheFlight)
     std::filesystem::create_directory(folder);
     CameraPathRecorder recorder;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(recorder.open(folder));
+    EXPECT_FALSE(recorder.start(folder));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to create camera path file: " + folder + "\n");
     EXPECT_FALSE(recorder.is_open());
-    recorder.write(poseAt(1.0f));
-    EXPECT_TRUE(recorder.close());
+    recorder.append(poseAt(1.0f));
+    EXPECT_TRUE(recorder.finish());
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_FALSE(std::filesystem::exists(folder + ".partial"));
 }
@@ -110,7 +110,7 @@ TEST_F(Recorder, AFileThatCannotBeCreatedIsReported)
     const std::string nowhere = dir.file("no/such/folder/path.txt");
     CameraPathRecorder recorder;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(recorder.open(nowhere));
+    EXPECT_FALSE(recorder.start(nowhere));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to create camera path file: " + nowhere + "\n");
 }
 
@@ -118,8 +118,8 @@ TEST_F(Recorder, ARecordingOpenAtTheEndIsKept)
 {
     {
         CameraPathRecorder recorder;
-        ASSERT_TRUE(recorder.open(path));
-        recorder.write(poseAt(7.0f));
+        ASSERT_TRUE(recorder.start(path));
+        recorder.append(poseAt(7.0f));
     }
     EXPECT_EQ(readWholeFile(path), "7 1.5 2.25 -3 90 -15 45\n");
     EXPECT_FALSE(std::filesystem::exists(partial));
@@ -128,12 +128,12 @@ TEST_F(Recorder, ARecordingOpenAtTheEndIsKept)
 TEST_F(Recorder, WhatIsRecordedReadsBack)
 {
     CameraPathRecorder recorder;
-    ASSERT_TRUE(recorder.open(path));
+    ASSERT_TRUE(recorder.start(path));
     CameraPose pose = poseAt(1234.56f);
     pose.position = {-17.123456f, 1e-5f, 250.98765f};
     pose.yaw = 725.5f;
-    recorder.write(pose);
-    ASSERT_TRUE(recorder.close());
+    recorder.append(pose);
+    ASSERT_TRUE(recorder.finish());
     Camera camera(1.0f, 1.0f, 0.1f, 1000.0f);
     testing::internal::CaptureStderr();
     ASSERT_TRUE(camera.loadPath(path));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "scene/ObjectTransform.h"
-#include "scene/SceneObject.h"
+#include "model/SceneObject.h"
 
 #include <glm/glm.hpp>
 

@@ -7,7 +7,8 @@
 class Model;
 class Animator;
 
-// One placed model instance. The scene owns the models and animators it points to.
+// One placed model instance, as the town keeps it and the frame draws it. The town owns the
+// models and animators it points to.
 struct SceneObject {
     Model* model = nullptr;
     glm::mat4 modelMatrix {1.0f};
