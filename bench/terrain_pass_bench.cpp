@@ -1,13 +1,17 @@
-// Times the terrain pass at the camera's start pose: wall clock around the pass with glFinish
-// (llvmpipe's timer queries under-report fragment work). Optionally writes the frame, terrain
-// and sky, as a PNG. Run from the repository root under an X server:
+// Times the terrain pass at the camera's start pose through the pass profiler (wall clock
+// between glFinish calls, as llvmpipe's timer queries under-report fragment work, and the
+// process's CPU time). Optionally writes the frame, terrain and sky, as a PNG. Run from the
+// repository root under an X server:
 //   terrain_pass_bench [width height frames [frame.png]]
-#include "common/Transforms.h"
+#include "app/ViewerCamera.h"
+#include "camera/Camera.h"
 #include "environment/Skybox.h"
 #include "environment/Terrain.h"
 #include "gpu/HiddenGLWindow.h"
-#include "gpu/Shader.h"
+#include "render/FrameContext.h"
+#include "render/PassProfiler.h"
 #include "render/ShadowMaps.h"
+#include "render/SkyPass.h"
 #include "render/TerrainPass.h"
 #include "scene/Lights.h"
 #include "scene/TownTable.h"
@@ -17,23 +21,11 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <vector>
 
 namespace {
-
-// CPU time of the whole process, all of llvmpipe's threads included: steadier than the wall
-// clock when other programs share the machine.
-double processCpuMilliseconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
-}
 
 struct Target {
     GLuint framebuffer = 0;
@@ -57,40 +49,14 @@ Target makeTarget(int width, int height)
     return target;
 }
 
-// An empty directional shadow map of the scene's size, cleared to the far depth.
-GLuint makeShadowMap()
-{
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, ShadowMaps::sunMapSize, ShadowMaps::sunMapSize, 0,
-        GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    const float border[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDeleteFramebuffers(1, &framebuffer);
-    return texture;
-}
-
-// The sun's light box as the lights make it (the sun is never straight up or down here).
+// The sun's light-space matrix as the town's lights make it.
 glm::mat4 sunLightSpace()
 {
-    const Lights::SunBox& box = Lights::sunBox;
-    const glm::vec3 n = glm::normalize(town::sunDirection);
-    const glm::mat4 view = transforms::lookAt(box.target - box.eyeDistance * n, box.target, glm::vec3(0.0f, 1.0f, 0.0f));
-    return transforms::orthographic(-box.halfExtent, box.halfExtent, -box.halfExtent, box.halfExtent, box.nearPlane,
-               box.farPlane)
-        * view;
+    DirectionalLight sun;
+    sun.direction = town::sunDirection;
+    Lights lights;
+    lights.addDirectionalLight(sun);
+    return lights.directionalLightSpaceMatrix();
 }
 
 } // namespace
@@ -108,76 +74,70 @@ int main(int argc, char** argv)
         return 1;
     }
     {
-        Shader terrainShader;
-        Shader skyShader;
-        buildTerrainProgram(terrainShader);
-        buildSkyboxProgram(skyShader);
-        Terrain terrain(terrainShader, town::heightmapPath);
+        TerrainPass terrainPass;
+        SkyPass skyPass;
+        buildTerrainProgram(terrainPass.program);
+        buildSkyboxProgram(skyPass.program);
+        Terrain terrain(terrainPass.program, town::heightmapPath);
         Skybox sky;
         sky.setup(town::skyDirectory);
-        const GLuint shadowMap = makeShadowMap();
+        // The sun's map as the frame has it, empty: cleared to the far depth.
+        ShadowMaps maps;
+        maps.init();
+        glBindFramebuffer(GL_FRAMEBUFFER, maps.depthMapFBO);
+        glViewport(0, 0, ShadowMaps::sunMapSize, ShadowMaps::sunMapSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
         const Target target = makeTarget(width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-        glViewport(0, 0, width, height);
-        glEnable(GL_DEPTH_TEST);
+        terrainPass.state.framebuffer = target.framebuffer;
+        skyPass.state.framebuffer = target.framebuffer;
 
-        // The camera's start as the town places it, looking with yaw 90, pitch -15, fov 1.0471973.
-        const town::CameraStart& cameraStart = town::cameraStart;
-        const glm::vec3 eye(cameraStart.x, terrain.getHeight(cameraStart.x, cameraStart.z) + cameraStart.aboveGround,
-            cameraStart.z);
-        const float yaw = transforms::toRadians(90.0f);
-        const float pitch = transforms::toRadians(-15.0f);
-        const glm::vec3 front = glm::normalize(
-            glm::vec3(std::cos(yaw) * std::cos(pitch), std::sin(pitch), std::sin(yaw) * std::cos(pitch)));
-        const glm::vec3 right = glm::normalize(glm::cross(front, glm::vec3(0.0f, 1.0f, 0.0f)));
-        const glm::mat4 view = transforms::lookAt(eye, eye + front, glm::normalize(glm::cross(right, front)));
-        const glm::mat4 projection = transforms::perspective(1.0471973f,
-            static_cast<float>(width) / static_cast<float>(height), 0.1f, 1000.0f);
-        const TessellationSettings settings
-            = TerrainPass::tessellation(glm::vec3(eye.x, eye.y - terrain.getHeight(eye.x, eye.z), eye.z));
-        const glm::mat4 lightSpace = sunLightSpace();
+        // The camera at the town's start, looking with yaw 90, pitch -15.
+        Camera camera(static_cast<float>(viewerCamera::fieldOfView), viewerCamera::aspectOf(width, height),
+            viewerCamera::nearPlane, viewerCamera::farPlane);
+        const town::CameraStart& start = town::cameraStart;
+        camera.position = glm::vec3(start.x, terrain.getHeight(start.x, start.z) + start.aboveGround, start.z);
+        camera.yaw = 90.0f;
+        camera.pitch = -15.0f;
+        camera.updateCameraVectors();
+        FrameContext frame;
+        frame.width = width;
+        frame.height = height;
+        frame.eye = camera.position;
+        frame.view = camera.getViewMatrix();
+        frame.projection = camera.getProjectionMatrix();
+        frame.viewProjection = frame.projection * frame.view;
+        frame.lightSpaceMatrix = sunLightSpace();
+        frame.directionalShadowMap = maps.depthMap;
 
         GLuint primitives = 0;
         glGenQueries(1, &primitives);
-        std::vector<double> times;
-        std::vector<double> cpuTimes;
+        PassProfiler profiler;
         GLuint generated = 0;
-        for (int frame = 0; frame < frames + 1; ++frame) {
-            // The terrain pass's state: GL_LESS with depth writes, no culling.
-            glDepthFunc(GL_LESS);
+        for (int drawn = 0; drawn < frames + 1; ++drawn) {
+            // What the lit pass leaves for the terrain: the frame's clear.
+            glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
             glDepthMask(GL_TRUE);
-            glDisable(GL_CULL_FACE);
             glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glFinish();
-            const auto start = std::chrono::steady_clock::now();
-            const double cpuStart = processCpuMilliseconds();
+            profiler.begin(Pass::Terrain);
             glBeginQuery(GL_PRIMITIVES_GENERATED, primitives);
-            renderTerrainPass(&terrain, terrainShader, glm::mat4(1.0f), view, projection, shadowMap, lightSpace, settings);
+            terrainPass.draw(frame, &terrain);
             glEndQuery(GL_PRIMITIVES_GENERATED);
-            glFinish();
-            const auto end = std::chrono::steady_clock::now();
-            const double cpuEnd = processCpuMilliseconds();
+            profiler.end(Pass::Terrain);
             glGetQueryObjectuiv(primitives, GL_QUERY_RESULT, &generated);
-            if (frame > 0) { // the first frame compiles the shaders' variants
-                times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-                cpuTimes.push_back(cpuEnd - cpuStart);
-            }
-            // The sky pass's state: at the far plane behind everything, back faces culled.
-            glEnable(GL_CULL_FACE);
-            glDepthFunc(GL_LEQUAL);
-            glDepthMask(GL_FALSE);
-            sky.draw(skyShader, view, projection);
+            if (drawn == 0) // the first frame compiles the shaders' variants
+                profiler.reset();
+            skyPass.draw(frame, &sky);
         }
-        std::sort(times.begin(), times.end());
-        std::sort(cpuTimes.begin(), cpuTimes.end());
-        std::printf("terrain pass %dx%d, %d frames: wall median %.1f ms, min %.1f ms, max %.1f ms; cpu median %.1f ms; "
+        std::printf("terrain pass %dx%d, %d frames: wall median %.1f ms; cpu median %.1f ms; "
                     "%u triangles, %u draws of %u patches\n",
-            width, height, frames, times[times.size() / 2], times.front(), times.back(), cpuTimes[cpuTimes.size() / 2], generated,
+            width, height, frames, profiler.wallMilliseconds(Pass::Terrain),
+            profiler.processCpuMilliseconds(Pass::Terrain), generated,
             terrain.resolution * terrain.resolution / terrain.patchesPerBatch, terrain.patchesPerBatch);
 
         if (imagePath != nullptr) {
             std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4);
+            glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
             glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
             stbi_flip_vertically_on_write(1);
             stbi_write_png(imagePath, width, height, 4, pixels.data(), width * 4);
