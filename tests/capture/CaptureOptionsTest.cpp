@@ -26,6 +26,7 @@ TEST(CaptureOptions, DefaultsWithoutArguments)
     EXPECT_FALSE(p.options.wireframe);
     EXPECT_FALSE(p.options.baseline);
     EXPECT_EQ(p.options.warmup, 10);
+    EXPECT_EQ(p.options.profileFrames, 60);
     EXPECT_EQ(p.options.csvFile, "");
     EXPECT_EQ(p.options.jsonFile, "");
     EXPECT_EQ(p.options.refImage, "");
