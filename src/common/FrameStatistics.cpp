@@ -22,3 +22,13 @@ double mean(const std::vector<double>& samples)
         return 0.0;
     return std::accumulate(samples.begin(), samples.end(), 0.0) / static_cast<double>(samples.size());
 }
+
+double minimum(const std::vector<double>& samples)
+{
+    return samples.empty() ? 0.0 : *std::min_element(samples.begin(), samples.end());
+}
+
+double maximum(const std::vector<double>& samples)
+{
+    return samples.empty() ? 0.0 : *std::max_element(samples.begin(), samples.end());
+}

@@ -6,3 +6,5 @@
 double percentile(std::vector<double> samples, double fraction);
 double median(const std::vector<double>& samples);
 double mean(const std::vector<double>& samples);
+double minimum(const std::vector<double>& samples);
+double maximum(const std::vector<double>& samples);

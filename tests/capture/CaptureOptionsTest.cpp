@@ -25,6 +25,29 @@ TEST(CaptureOptions, DefaultsWithoutArguments)
     EXPECT_TRUE(p.options.normalMapping);
     EXPECT_FALSE(p.options.wireframe);
     EXPECT_FALSE(p.options.baseline);
+    EXPECT_EQ(p.options.warmup, 10);
+    EXPECT_EQ(p.options.profileFrames, 60);
+    EXPECT_EQ(p.options.csvFile, "");
+    EXPECT_EQ(p.options.jsonFile, "");
+    EXPECT_EQ(p.options.refImage, "");
+    EXPECT_DOUBLE_EQ(p.options.refThreshold, 0.01);
+}
+
+TEST(CaptureOptions, BenchmarkOutputsAndReference)
+{
+    const CaptureParse p = parse({"--warmup", "0", "--csv", "frames.csv", "--json", "summary.json", "--ref",
+        "look.png", "--ref-threshold", "0.25"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.warmup, 0);
+    EXPECT_EQ(p.options.csvFile, "frames.csv");
+    EXPECT_EQ(p.options.jsonFile, "summary.json");
+    EXPECT_EQ(p.options.refImage, "look.png");
+    EXPECT_DOUBLE_EQ(p.options.refThreshold, 0.25);
+    // The bounds of the fraction are themselves allowed: 0 wants every pixel within the limit.
+    EXPECT_DOUBLE_EQ(parse({"--ref", "a.png", "--ref-threshold", "0"}).options.refThreshold, 0.0);
+    EXPECT_EQ(parse({"--ref", "a.png", "--ref-threshold", "1"}).error, "");
+    // The threshold may come before the reference it belongs to.
+    EXPECT_EQ(parse({"--ref-threshold", "0.5", "--ref", "a.png"}).error, "");
 }
 
 TEST(CaptureOptions, EveryOptionIsRead)
@@ -83,7 +106,21 @@ INSTANTIATE_TEST_SUITE_P(Table, BadArguments,
         BadCase {"FpsBeyond240", {"--video", "out.mp4", "--path", "p.txt", "--fps", "241"}},
         BadCase {"VideoOfOnePixel", {"--video", "out.mp4", "--path", "p.txt", "--size", "1x1"}},
         BadCase {"VideoOneColumnWide", {"--video", "out.mp4", "--path", "p.txt", "--size", "1x600"}},
-        BadCase {"VideoOneRowHigh", {"--size", "800x1", "--video", "out.mp4", "--path", "p.txt"}}),
+        BadCase {"VideoOneRowHigh", {"--size", "800x1", "--video", "out.mp4", "--path", "p.txt"}},
+        BadCase {"NegativeWarmup", {"--warmup", "-1"}}, BadCase {"WarmupNotANumber", {"--warmup", "some"}},
+        BadCase {"EmptyCsv", {"--csv", ""}}, BadCase {"EmptyJson", {"--json", ""}},
+        BadCase {"CsvWithoutFile", {"--csv"}}, BadCase {"EmptyRef", {"--ref", ""}},
+        BadCase {"RefWithoutImage", {"--ref"}},
+        BadCase {"ThresholdOverOne", {"--ref", "a.png", "--ref-threshold", "1.5"}},
+        BadCase {"NegativeThreshold", {"--ref", "a.png", "--ref-threshold", "-0.1"}},
+        BadCase {"ThresholdNotANumber", {"--ref", "a.png", "--ref-threshold", "low"}},
+        BadCase {"ThresholdNaN", {"--ref", "a.png", "--ref-threshold", "nan"}},
+        BadCase {"ThresholdWithoutRef", {"--ref-threshold", "0.1"}},
+        BadCase {"RefOfTheBaseline", {"--ref", "a.png", "--baseline"}},
+        BadCase {"RefOfAVideo", {"--ref", "a.png", "--video", "out.mp4", "--path", "p.txt"}},
+        BadCase {"CsvOfAVideo", {"--csv", "f.csv", "--video", "out.mp4", "--path", "p.txt"}},
+        BadCase {"JsonOfAVideo", {"--json", "f.json", "--video", "out.mp4", "--path", "p.txt"}},
+        BadCase {"CsvAndJsonInOneFile", {"--csv", "figures", "--json", "figures"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -31,6 +31,17 @@ bool parsePositiveDouble(const char* text, double& value)
     return true;
 }
 
+bool parseFraction(const char* text, double& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const double parsed = std::strtod(text, &end);
+    if (errno != 0 || end == text || *end != '\0' || !(parsed >= 0.0 && parsed <= 1.0))
+        return false;
+    value = parsed;
+    return true;
+}
+
 bool parseSize(const char* text, int& width, int& height)
 {
     const char* cross = std::strchr(text, 'x');
@@ -57,7 +68,12 @@ const char* captureUsage()
 {
     return "usage: eldvarra-capture [--size WxH] [--frames N] [--step SECONDS] [--path FILE] [--out DIR]\n"
            "                        [--every K] [--wireframe] [--point-light on|off] [--normal-mapping on|off]\n"
-           "                        [--baseline] [--profile-frames N]\n"
+           "                        [--baseline] [--profile-frames N] [--warmup N] [--csv FILE] [--json FILE]\n"
+           "                        [--ref IMAGE [--ref-threshold T]]\n"
+           "           --ref: the last frame differs when more than the fraction T (0 to 1, default 0.01)\n"
+           "           of its pixels differ from IMAGE by more than 8 levels in a channel; status 4 then,\n"
+           "           5 when IMAGE cannot be read or has another size, 6 when a figures file cannot\n"
+           "           be written\n"
            "       eldvarra-capture --path FLIGHT --video OUT.mp4 [--fps N] [--size WxH] [switches]\n"
            "           renders the flight from its first to its last time stamp at a step of 1/fps\n"
            "           (default 30) into an H.264 MP4 (ffmpeg)\n";
@@ -67,6 +83,7 @@ CaptureParse parseCaptureOptions(int argc, const char* const* argv)
 {
     CaptureParse result;
     CaptureOptions& o = result.options;
+    bool thresholdGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -102,6 +119,20 @@ CaptureParse parseCaptureOptions(int argc, const char* const* argv)
             ok = parseSwitch(value, o.normalMapping);
         } else if (flag == "--profile-frames") {
             ok = parseInt(value, 0, o.profileFrames);
+        } else if (flag == "--warmup") {
+            ok = parseInt(value, 0, o.warmup);
+        } else if (flag == "--csv") {
+            o.csvFile = value;
+            ok = !o.csvFile.empty();
+        } else if (flag == "--json") {
+            o.jsonFile = value;
+            ok = !o.jsonFile.empty();
+        } else if (flag == "--ref") {
+            o.refImage = value;
+            ok = !o.refImage.empty();
+        } else if (flag == "--ref-threshold") {
+            ok = parseFraction(value, o.refThreshold);
+            thresholdGiven = true;
         } else if (flag == "--video") {
             o.videoFile = value;
             ok = !o.videoFile.empty();
@@ -122,6 +153,16 @@ CaptureParse parseCaptureOptions(int argc, const char* const* argv)
         result.error = "--video needs a flight to render: --path FILE";
     else if (!o.videoFile.empty() && o.baseline)
         result.error = "--video and --baseline cannot go together";
+    else if (!o.videoFile.empty() && !o.refImage.empty())
+        result.error = "--video and --ref cannot go together";
+    else if (!o.videoFile.empty() && (!o.csvFile.empty() || !o.jsonFile.empty()))
+        result.error = "--video writes no figures: --csv and --json time frames, not a video";
+    else if (o.baseline && !o.refImage.empty())
+        result.error = "--baseline and --ref cannot go together: the baseline draws no scene to compare";
+    else if (thresholdGiven && o.refImage.empty())
+        result.error = "--ref-threshold needs a reference: --ref IMAGE";
+    else if (!o.csvFile.empty() && o.csvFile == o.jsonFile)
+        result.error = "--csv and --json name the same file: " + o.csvFile;
     else if (!o.videoFile.empty() && (o.width < video::minSide || o.height < video::minSide))
         result.error = "--video needs a size of at least " + std::to_string(video::minSide) + "x" +
             std::to_string(video::minSide) + ": " + std::to_string(o.width) + "x" + std::to_string(o.height);

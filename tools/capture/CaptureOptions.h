@@ -15,7 +15,12 @@ struct CaptureOptions {
     bool pointLight = true;
     bool normalMapping = true;
     bool baseline = false;     // clear and swap only
-    int profileFrames = 20;    // extra frames timed pass by pass
+    int profileFrames = 60;    // extra frames timed pass by pass (20 swung by a third between runs)
+    int warmup = 10;           // frames drawn after the first and before the timed ones, not counted
+    std::string csvFile;       // one row per timed and profiled frame; empty: none
+    std::string jsonFile;      // the summary as one JSON object; empty: none
+    std::string refImage;      // compare the last frame with this image; empty: no comparison
+    double refThreshold = 0.01; // largest share of pixels that may differ from the reference
     std::string videoFile;     // render the flight of pathFile to this MP4 instead; empty: no video
     int fps = 30;              // video frames a second (the step is 1/fps)
 };

@@ -1,6 +1,9 @@
 #include "CaptureRun.h"
 
+#include "CaptureReport.h"
 #include "CaptureSession.h"
+#include "FrameTable.h"
+#include "ReferenceImage.h"
 #include "gpu/HiddenGLWindow.h"
 #include "ProcessStatistics.h"
 #include "ProgressLine.h"
@@ -8,6 +11,7 @@
 
 #include "animation/Animator.h"
 #include "camera/Camera.h"
+#include "common/AtomicFile.h"
 #include "common/StartupProfile.h"
 #include "gpu/Screenshot.h"
 #include "render/PassProfiler.h"
@@ -15,6 +19,7 @@
 
 #include <GL/glew.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -30,9 +35,49 @@ double millisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void printFigure(const char* name, double value)
+std::string glText(GLenum name)
 {
-    std::printf("%s: %.3f\n", name, value);
+    const GLubyte* text = glGetString(name);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+// Where the figures were measured: the driver, and how much of the machine was free.
+void reportMachine(CaptureReport& report, const LoadAverages& load)
+{
+    report.addText("gl_vendor", glText(GL_VENDOR));
+    report.addText("gl_renderer", glText(GL_RENDERER));
+    report.addText("gl_version", glText(GL_VERSION));
+    report.add("cores", availableCores(), 0);
+    if (load.known) {
+        report.add("load_1m", load.oneMinute, 2);
+        report.add("load_5m", load.fiveMinutes, 2);
+        report.add("load_15m", load.fifteenMinutes, 2);
+    }
+}
+
+bool writeFiguresFile(const std::string& path, const std::string& contents)
+{
+    std::string error;
+    if (replaceFileContents(path, contents, error))
+        return true;
+    std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), error.c_str());
+    return false;
+}
+
+// Reads the reference before any rendering, so a wrong path costs nothing; 0 when it is usable.
+int loadReference(const CaptureOptions& options, RgbImage& reference)
+{
+    std::string error;
+    if (!readReferenceImage(options.refImage, reference, error)) {
+        std::fprintf(stderr, "cannot read the reference %s: %s\n", options.refImage.c_str(), error.c_str());
+        return 5;
+    }
+    if (reference.width != options.width || reference.height != options.height) {
+        std::fprintf(stderr, "the reference %s is %dx%d, the frames are %dx%d\n", options.refImage.c_str(),
+            reference.width, reference.height, options.width, options.height);
+        return 5;
+    }
+    return 0;
 }
 
 bool shouldWrite(const CaptureOptions& options, int frameNumber)
@@ -79,6 +124,14 @@ double ownCpuMillisecondsPerFrame(Scene& scene, Camera& camera)
 
 int runCapture(const CaptureOptions& options)
 {
+    RgbImage reference;
+    if (!options.refImage.empty()) {
+        if (const int status = loadReference(options, reference))
+            return status;
+    }
+    // Read before this run's own work adds to it.
+    const LoadAverages load = readLoadAverages();
+
     HiddenGLWindow window(options.width, options.height, "eldvarra-capture");
     if (!window.ok()) {
         std::fprintf(stderr, "%s\n", window.error().c_str());
@@ -90,60 +143,138 @@ int runCapture(const CaptureOptions& options)
 
     int status = 0;
     {
+        CaptureReport report;
+        reportMachine(report, load);
+
         const Clock::time_point setupStart = Clock::now();
         StartupProfile startupStages;
         CaptureSession session(options, &startupStages);
         const double setupSeconds = millisecondsSince(setupStart) / 1000.0;
 
-        std::vector<double> frameMilliseconds;
-        frameMilliseconds.reserve(static_cast<size_t>(options.frames));
+        FrameTable table;
+        table.rows.reserve(static_cast<size_t>(options.frames + options.profileFrames));
+        RgbImage lastFrame;
         double startupSeconds = 0.0;
+        double firstFrameMilliseconds = 0.0;
         Clock::time_point frameStart = Clock::now();
         const Clock::time_point loopStart = frameStart;
         ProgressLine progress(options.frames, stderr);
         for (int frame = 1; frame <= options.frames; ++frame) {
             session.renderFrame();
+            // Writing and reading frames back is the tool's work, not the frame's: left out of its time.
+            const Clock::time_point outputStart = Clock::now();
             if (shouldWrite(options, frame))
                 writeFrame(options, frame);
+            if (frame == options.frames && !options.refImage.empty())
+                lastFrame = session.readImage();
+            const double outputMilliseconds = millisecondsSince(outputStart);
             window.present();
-            if (frame == 1)
-                startupSeconds = secondsSinceProcessStart();
             const Clock::time_point now = Clock::now();
-            frameMilliseconds.push_back(std::chrono::duration<double, std::milli>(now - frameStart).count());
-            frameStart = now;
+            const double milliseconds =
+                std::chrono::duration<double, std::milli>(now - frameStart).count() - outputMilliseconds;
+            if (frame == 1) {
+                // The first frame carries the driver's first-use work; it is start-up, not a frame time.
+                startupSeconds = secondsSinceProcessStart();
+                firstFrameMilliseconds = milliseconds;
+                // Warm-up: the same picture again (no time passes in the scene, so the frames that
+                // follow show what they would without it), until caches and the driver settle.
+                for (int w = 0; w < options.warmup && options.frames > 1; ++w) {
+                    session.renderFrame(0.0f);
+                    window.present();
+                }
+            } else {
+                table.rows.push_back(FrameRow {frame, milliseconds, {}});
+            }
+            frameStart = Clock::now();
             progress.update(frame, millisecondsSince(loopStart) / 1000.0);
         }
         progress.finish();
-        // The first frame carries the driver's first-use work; it is start-up, not a frame time.
-        const double firstFrameMilliseconds = frameMilliseconds.empty() ? 0.0 : frameMilliseconds.front();
-        if (frameMilliseconds.size() > 1)
-            frameMilliseconds.erase(frameMilliseconds.begin());
+        std::vector<double> frameMilliseconds;
+        for (const FrameRow& row : table.rows)
+            frameMilliseconds.push_back(row.milliseconds);
+        // A single frame is its own sample, as before warm-up existed.
+        if (frameMilliseconds.empty())
+            frameMilliseconds.push_back(firstFrameMilliseconds);
 
-        printFigure("startup_s", startupSeconds);
-        printFigure("setup_s", setupSeconds);
+        report.add("startup_s", startupSeconds);
+        report.add("setup_s", setupSeconds);
         // Where start-up goes: the window, then each stage of the scene's set-up.
-        printFigure("startup_window_s", windowSeconds);
+        report.add("startup_window_s", windowSeconds);
         for (const auto& [stage, seconds] : startupStages.figures())
-            printFigure(("startup_" + stage + "_s").c_str(), seconds);
-        printFigure("first_frame_ms", firstFrameMilliseconds);
-        printFigure("frames", options.frames);
-        printFigure("frame_ms_median", median(frameMilliseconds));
-        printFigure("frame_ms_p95", percentile(frameMilliseconds, 0.95));
-        printFigure("frame_ms_mean", mean(frameMilliseconds));
+            report.add("startup_" + stage + "_s", seconds);
+        report.add("first_frame_ms", firstFrameMilliseconds);
+        report.add("frames", options.frames);
+        report.add("warmup_frames", options.frames > 1 ? options.warmup : 0, 0);
+        report.add("frame_ms_min", minimum(frameMilliseconds));
+        report.add("frame_ms_median", median(frameMilliseconds));
+        report.add("frame_ms_mean", mean(frameMilliseconds));
+        report.add("frame_ms_p95", percentile(frameMilliseconds, 0.95));
+        report.add("frame_ms_p99", percentile(frameMilliseconds, 0.99));
+        report.add("frame_ms_max", maximum(frameMilliseconds));
 
         if (session.scene && options.profileFrames > 0) {
+            // One profiler read after every frame, so each frame's passes reach the table and the
+            // medians below are those the profiler would give over all the frames.
             PassProfiler profiler;
+            std::array<std::vector<double>, passCount> wall;
+            std::array<std::vector<double>, passCount> query;
+            std::array<std::vector<double>, passCount> processCpu;
+            for (int i = 0; i < passCount; ++i)
+                table.passNames.push_back(PassProfiler::name(static_cast<Pass>(i)));
             for (int frame = 0; frame < options.profileFrames; ++frame) {
+                profiler.reset();
+                const Clock::time_point start = Clock::now();
                 session.renderFrame(&profiler);
                 window.present();
+                FrameRow row {options.frames + 1 + frame, millisecondsSince(start), {}};
+                for (int i = 0; i < passCount; ++i) {
+                    const Pass pass = static_cast<Pass>(i);
+                    wall[i].push_back(profiler.wallMilliseconds(pass));
+                    query[i].push_back(profiler.queryMilliseconds(pass));
+                    processCpu[i].push_back(profiler.processCpuMilliseconds(pass));
+                    row.passMilliseconds.push_back(wall[i].back());
+                }
+                table.rows.push_back(row);
             }
-            profiler.printFigures(stdout);
-            printFigure("cpu_ms_frame", ownCpuMillisecondsPerFrame(*session.scene, session.camera));
+            report.add("profile_frames", options.profileFrames, 0);
+            for (int i = 0; i < passCount; ++i)
+                report.add("ms_" + table.passNames[i], median(wall[i]));
+            for (int i = 0; i < passCount; ++i)
+                report.add("gpu_ms_" + table.passNames[i], median(query[i]));
+            for (int i = 0; i < passCount; ++i)
+                report.add("proc_cpu_ms_" + table.passNames[i], median(processCpu[i]));
+            report.add("cpu_ms_frame", ownCpuMillisecondsPerFrame(*session.scene, session.camera));
         }
-        printFigure("peak_rss_mb", peakResidentMegabytes());
+        report.add("peak_rss_mb", peakResidentMegabytes());
+
+        bool differs = false;
+        if (!options.refImage.empty()) {
+            const ReferenceComparison comparison = compareWithReference(lastFrame, reference, options.refThreshold);
+            differs = comparison.differs;
+            report.add("ref_diff_fraction", comparison.differingFraction, 6);
+            report.add("ref_differs", differs ? 1 : 0, 0);
+            if (differs)
+                std::fprintf(stderr,
+                    "frame %d differs from the reference %s: %.4f of its pixels are over %d levels off, more "
+                    "than %.4f\n",
+                    options.frames, options.refImage.c_str(), comparison.differingFraction, referenceChannelLimit,
+                    options.refThreshold);
+        }
+
+        std::fputs(report.lines().c_str(), stdout);
         std::fflush(stdout);
+        bool written = true;
+        if (!options.csvFile.empty())
+            written = writeFiguresFile(options.csvFile, table.csv()) && written;
+        if (!options.jsonFile.empty())
+            written = writeFiguresFile(options.jsonFile, report.json(options)) && written;
+
         if (glGetError() != GL_NO_ERROR)
             status = 3;
+        else if (!written)
+            status = 6;
+        else if (differs)
+            status = 4;
     }
     return status;
 }

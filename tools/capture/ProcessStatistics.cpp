@@ -1,8 +1,11 @@
 #include "ProcessStatistics.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sched.h>
+#include <thread>
 #include <unistd.h>
 
 double peakResidentMegabytes()
@@ -39,4 +42,30 @@ double secondsSinceProcessStart()
             return uptime - std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
     }
     return 0.0;
+}
+
+int availableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+LoadAverages parseLoadAverages(const std::string& text)
+{
+    std::istringstream fields(text);
+    LoadAverages load;
+    if (fields >> load.oneMinute >> load.fiveMinutes >> load.fifteenMinutes)
+        load.known = load.oneMinute >= 0.0 && load.fiveMinutes >= 0.0 && load.fifteenMinutes >= 0.0;
+    return load.known ? load : LoadAverages {};
+}
+
+LoadAverages readLoadAverages()
+{
+    std::ifstream file("/proc/loadavg");
+    std::string line;
+    std::getline(file, line);
+    return parseLoadAverages(line);
 }
