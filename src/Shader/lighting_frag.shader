@@ -131,8 +131,10 @@ float pointVisibility(vec3 n)
 void main()
 {
     vec4 albedo = texture(material.diffuseTexture, fin.texCoords);
+#ifndef NO_ALPHA_CUT
     if (albedo.a < 0.1)
         discard;
+#endif
     vec3 baseColor = albedo.rgb;
     // Without a map of its own the specular sampler would read whatever an earlier mesh left
     // on its unit: such a material has no highlights.

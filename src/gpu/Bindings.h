@@ -49,5 +49,8 @@ constexpr int cubeFaceCount = 6;
 
 // Far plane of the point light's cube projection, also sent as "farPlane".
 constexpr float pointShadowFarPlane = 25.0f;
+// The lighting program discards a fragment whose diffuse alpha is under this (its variant with
+// NO_ALPHA_CUT does not).
+constexpr float alphaCut = 0.1f;
 
 } // namespace bindings

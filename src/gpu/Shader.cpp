@@ -14,8 +14,17 @@
 namespace {
 
 struct Stage {
+    Stage(GLenum stageType, const char* stagePath, std::string stageDefinitions = std::string())
+        : type(stageType)
+        , path(stagePath)
+        , definitions(std::move(stageDefinitions))
+    {
+    }
+
     GLenum type;
     const char* path;
+    // Definitions for this stage (see compileShader).
+    std::string definitions;
 };
 
 std::string readWholeFile(const std::string& path)
@@ -29,9 +38,25 @@ std::string readWholeFile(const std::string& path)
 std::string programLabel(const std::vector<Stage>& stages)
 {
     std::string label;
-    for (const Stage& stage : stages)
+    for (const Stage& stage : stages) {
         label += (label.empty() ? "" : ", ") + std::string(stage.path);
+        if (!stage.definitions.empty())
+            label += " (" + stage.definitions.substr(0, stage.definitions.find_last_not_of('\n') + 1) + ")";
+    }
     return label;
+}
+
+// The source with the definitions after its first line; a file without a line break gets
+// them at its end, where the compiler will say what is wrong with it.
+std::string withDefinitions(std::string source, const std::string& definitions)
+{
+    if (definitions.empty())
+        return source;
+    const std::size_t lineEnd = source.find('\n');
+    if (lineEnd == std::string::npos)
+        return source + "\n" + definitions;
+    source.insert(lineEnd + 1, definitions);
+    return source;
 }
 
 // Link failures are not silent: the driver's log names what did not match between stages.
@@ -56,7 +81,7 @@ void buildProgram(Shader& shader, const std::vector<Stage>& stages)
     std::vector<GLuint> compiled;
     compiled.reserve(stages.size());
     for (const Stage& stage : stages)
-        compiled.push_back(compileShader(stage.type, stage.path));
+        compiled.push_back(compileShader(stage.type, stage.path, stage.definitions));
     for (GLuint stageShader : compiled)
         glAttachShader(shader.id, stageShader);
     glLinkProgram(shader.id);
@@ -105,9 +130,9 @@ void Shader::setInt(const std::string& name, int value) { glUniform1i(getUniform
 
 void Shader::setFloat(const std::string& name, float value) { glUniform1f(getUniformLocation(name), value); }
 
-unsigned compileShader(unsigned stageType, const std::string& path)
+unsigned compileShader(unsigned stageType, const std::string& path, const std::string& definitions)
 {
-    const std::string source = readWholeFile(path);
+    const std::string source = withDefinitions(readWholeFile(path), definitions);
     const GLuint shader = glCreateShader(stageType);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -137,10 +162,10 @@ void buildLightSourceProgram(Shader& shader)
                           {GL_FRAGMENT_SHADER, "src/Shader/light_source_frag.shader"}});
 }
 
-void buildLightingProgram(Shader& shader)
+void buildLightingProgram(Shader& shader, const std::string& definitions)
 {
-    buildProgram(shader, {{GL_VERTEX_SHADER, "src/Shader/lighting_vert.shader"},
-                          {GL_FRAGMENT_SHADER, "src/Shader/lighting_frag.shader"}});
+    buildProgram(shader, {{GL_VERTEX_SHADER, "src/Shader/lighting_vert.shader", definitions},
+                          {GL_FRAGMENT_SHADER, "src/Shader/lighting_frag.shader", definitions}});
 }
 
 void buildPointDepthProgram(Shader& shader)

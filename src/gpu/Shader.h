@@ -28,13 +28,19 @@ public:
 };
 
 // Compiles one stage from a GLSL file; returns the shader name even when compilation failed
-// (the failure is reported on standard error with the driver's log).
-unsigned compileShader(unsigned stageType, const std::string& path);
+// (the failure is reported on standard error with the driver's log). Definitions (whole lines
+// such as "#define NO_ALPHA_CUT\n") go right after the file's first line, its #version: a
+// variant of a program is the same file built with a definition, never a branch at run time.
+unsigned compileShader(unsigned stageType, const std::string& path, const std::string& definitions = std::string());
+
+// Marks the lighting program's variant for meshes whose diffuse texture has no texel under the
+// alpha cut: it has no discard, so the driver can test depth before shading.
+inline const char* const noAlphaCutDefinition = "#define NO_ALPHA_CUT\n";
 
 // The six programs of the scene.
 void buildDepthProgram(Shader& shader);
 void buildLightSourceProgram(Shader& shader);
-void buildLightingProgram(Shader& shader);
+void buildLightingProgram(Shader& shader, const std::string& definitions = std::string());
 void buildPointDepthProgram(Shader& shader);
 void buildSkyboxProgram(Shader& shader);
 void buildTerrainProgram(Shader& shader);

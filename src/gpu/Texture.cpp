@@ -83,6 +83,7 @@ void Texture::uploadImage(TextureSource&& source)
     width = source.width;
     height = source.height;
     channels = source.channels;
+    hasCutTexels = source.hasCutTexels;
     const PixelLayout layout = layoutFor(channels);
 
     // stb_image rows are tightly packed; the default alignment of 4 would read past the
@@ -115,6 +116,7 @@ void Texture::uploadImage(TextureSource&& source)
 
 void Texture::uploadDds(TextureSource&& source)
 {
+    hasCutTexels = true;
     const dds::Header& header = source.header;
     switch (source.kind) {
     case TextureSource::Kind::DdsOpenFailed:

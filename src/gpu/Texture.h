@@ -37,4 +37,8 @@ public:
     int height = 0;
     int channels = 0;
     unsigned char* data = nullptr;
+    // Whether the lighting program's alpha cut can remove anything where this texture is the
+    // diffuse map: some texel of a decoded image is under the cut; a DDS file is not looked into
+    // and counts as cut. An image that failed to load samples opaque black.
+    bool hasCutTexels = false;
 };

@@ -1,5 +1,7 @@
 #include "gpu/TextureSource.h"
 
+#include "gpu/AlphaCoverage.h"
+#include "gpu/Bindings.h"
 #include "gpu/ImageDecoding.h"
 
 #include <stb_image.h>
@@ -44,6 +46,8 @@ TextureSource decodeImageSource(const std::string& path, int maxDimension)
     source.path = path;
     source.kind = TextureSource::Kind::Image;
     source.pixels.reset(decodeImageFile(path, &source.width, &source.height, &source.channels, 0, maxDimension));
+    source.hasCutTexels =
+        hasTexelBelowAlpha(source.pixels.get(), source.width, source.height, source.channels, bindings::alphaCut);
     return source;
 }
 

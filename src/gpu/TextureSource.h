@@ -30,6 +30,9 @@ struct TextureSource {
     int width = 0;
     int height = 0;
     int channels = 0;
+    // Some decoded texel's alpha is under the lighting program's cut (worked out here, on the
+    // thread that decodes, while the pixels are at hand).
+    bool hasCutTexels = false;
     // DDS files.
     dds::Header header;
     dds::LevelPlan plan;

@@ -44,6 +44,28 @@ Mesh::Mesh(std::vector<Vertex> vertices, std::vector<unsigned> indices, std::vec
     , textures(std::move(textures))
     , shininess(32.0f)
 {
+    if (this->vertices.empty())
+        return;
+    glm::vec3 low = this->vertices.front().position;
+    glm::vec3 high = low;
+    for (const Vertex& vertex : this->vertices) {
+        low = glm::min(low, vertex.position);
+        high = glm::max(high, vertex.position);
+    }
+    centre = 0.5f * (low + high);
+}
+
+bool Mesh::needsAlphaCut() const
+{
+    bool hasDiffuse = false;
+    for (const std::shared_ptr<Texture>& texture : textures) {
+        if (!texture || texture->type != "diffuseTexture")
+            continue;
+        hasDiffuse = true;
+        if (texture->hasCutTexels)
+            return true;
+    }
+    return !hasDiffuse;
 }
 
 void Mesh::setupMesh()

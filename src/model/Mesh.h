@@ -3,6 +3,8 @@
 #include "gpu/Texture.h"
 #include "model/Vertex.h"
 
+#include <glm/glm.hpp>
+
 #include <memory>
 #include <vector>
 
@@ -25,11 +27,17 @@ public:
     // Binds the textures from unit 0 upward, sets the material uniforms through the shader's
     // location cache and draws; the caller has made the shader's program current.
     void draw(Shader& shader);
+    // Whether the lighting program's alpha cut can remove any of it: some diffuse texture has a
+    // texel under the cut, or there is no diffuse texture (the sampler then reads whatever
+    // its unit holds).
+    bool needsAlphaCut() const;
 
     std::vector<Vertex> vertices;
     std::vector<unsigned> indices;
     std::vector<std::shared_ptr<Texture>> textures;
     float shininess = 32.0f;
+    // The middle of the vertices' bounding box in the model's space (the bind pose).
+    glm::vec3 centre {0.0f};
     unsigned vao = 0;
     unsigned vbo = 0;
     unsigned ebo = 0;

@@ -19,6 +19,7 @@ void FrameRenderer::buildPrograms()
 {
     buildLightSourceProgram(lightSourceProgram);
     buildLightingProgram(lit.program);
+    buildLightingProgram(lit.opaqueProgram, noAlphaCutDefinition);
     buildDepthProgram(directionalShadow.program);
     buildPointDepthProgram(pointShadow.program);
     buildTerrainProgram(terrain.program);

@@ -2,9 +2,10 @@
 
 #include "animation/Animator.h"
 #include "gpu/Bindings.h"
+#include "model/Mesh.h"
+#include "model/SceneObject.h"
 #include "render/FrameContext.h"
 #include "render/Renderer.h"
-#include "model/SceneObject.h"
 
 #include <GL/glew.h>
 
@@ -27,10 +28,29 @@ void LitPass::draw(const FrameContext& frame, const std::vector<SceneObject>& ob
     glActiveTexture(GL_TEXTURE0 + bindings::pointShadowUnit);
     glBindTexture(GL_TEXTURE_CUBE_MAP, frame.pointShadowMap);
 
-    for (const SceneObject& object : objects) {
-        if (object.animated && object.animator)
-            renderer.uploadBoneMatrices(program, object.animator->finalBoneMatrices);
-        renderer.drawLitObject(object.model, program, object.modelMatrix, frame.eye, frame.viewProjection,
-            frame.lightSpaceMatrix, object.animated, frame.switches);
+    planLitDraws(objects, frame.eye, plan);
+    drawList(opaqueProgram, plan.opaque, frame, renderer);
+    drawList(program, plan.alphaTested, frame, renderer);
+}
+
+// The frame's uniforms once per program, an object's own when the next draw is another
+// object's, then each mesh.
+void LitPass::drawList(Shader& shader, const std::vector<LitDraw>& draws, const FrameContext& frame, Renderer& renderer)
+{
+    if (draws.empty())
+        return;
+    shader.use();
+    renderer.setFrameUniforms(shader, frame.viewProjection, frame.eye, frame.lightSpaceMatrix, frame.switches);
+    const SceneObject* current = nullptr;
+    for (const LitDraw& draw : draws) {
+        if (draw.object != current) {
+            current = draw.object;
+            if (current->animated && current->animator)
+                renderer.uploadBoneMatrices(shader, current->animator->finalBoneMatrices);
+            else
+                shader.setInt("isAnimated", 0);
+            shader.setMat4("modelMatrix", current->modelMatrix);
+        }
+        draw.mesh->draw(shader);
     }
 }

@@ -49,6 +49,19 @@ void Renderer::drawLitObject(Model* model, Shader& shader, const glm::mat4& mode
     model->draw(shader);
 }
 
+void Renderer::setFrameUniforms(Shader& shader, const glm::mat4& viewProjection, const glm::vec3& viewPos,
+    const glm::mat4& lightSpaceMatrix, const RenderSwitches& switches)
+{
+    shader.setMat4("viewProjMatrix", viewProjection);
+    shader.setVec3("viewPos", viewPos);
+    shader.setMat4("lightSpaceMatrix", lightSpaceMatrix);
+    shader.setInt("shadowMap", static_cast<int>(bindings::directionalShadowUnit));
+    shader.setInt("pointShadowMap", static_cast<int>(bindings::pointShadowUnit));
+    shader.setFloat("farPlane", bindings::pointShadowFarPlane);
+    shader.setInt("pointLightOn", switches.pointLightOn ? 1 : 0);
+    shader.setInt("normalMappingOn", switches.normalMappingOn ? 1 : 0);
+}
+
 void Renderer::uploadBoneMatrices(Shader& shader, const std::vector<glm::mat4>& matrices)
 {
     shader.use();

@@ -19,6 +19,11 @@ public:
     void drawLitObject(Model* model, Shader& shader, const glm::mat4& modelMatrix, const glm::vec3& viewPos,
         const glm::mat4& viewProjection, const glm::mat4& lightSpaceMatrix, bool animated,
         const RenderSwitches& switches);
+    // The lit-pass uniforms that are the same for every object of a frame: "viewProjMatrix",
+    // "viewPos", "lightSpaceMatrix", the shadow maps' units, "farPlane" and the two switches.
+    // The caller has made the program current.
+    void setFrameUniforms(Shader& shader, const glm::mat4& viewProjection, const glm::vec3& viewPos,
+        const glm::mat4& lightSpaceMatrix, const RenderSwitches& switches);
     // Makes the program current, sets "isAnimated" to 1 and "boneMatrices[i]" to matrix i.
     void uploadBoneMatrices(Shader& shader, const std::vector<glm::mat4>& matrices);
 };

@@ -87,6 +87,7 @@ void Scene::setup(StartupProfile* profile)
 
     town.placeObjects();
     town.lightUp(lightingShader);
+    town.lights.applyTo(frames.lit.opaqueProgram);
     makeShadowMaps();
     mark("objects_lights_shadows");
 

@@ -22,7 +22,9 @@ struct ProgramCase {
 const ProgramCase programCases[] = {
     {"Depth", buildDepthProgram, {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER}},
     {"LightSource", buildLightSourceProgram, {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER}},
-    {"Lighting", buildLightingProgram, {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER}},
+    {"Lighting", [](Shader& shader) { buildLightingProgram(shader); }, {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER}},
+    {"LightingWithoutAlphaCut", [](Shader& shader) { buildLightingProgram(shader, noAlphaCutDefinition); },
+        {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER}},
     {"PointDepth", buildPointDepthProgram, {GL_VERTEX_SHADER, GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER}},
     {"Skybox", buildSkyboxProgram, {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER}},
     {"Terrain", buildTerrainProgram,

@@ -124,7 +124,7 @@ TEST_P(BoneUploadTable, AShorterArrayLeavesTheRest)
 
 INSTANTIATE_TEST_SUITE_P(ModelPrograms, BoneUploadTable,
     ::testing::Values(ProgramCase {"Depth", buildDepthProgram}, ProgramCase {"PointDepth", buildPointDepthProgram},
-        ProgramCase {"Lighting", buildLightingProgram}),
+        ProgramCase {"Lighting", [](Shader& shader) { buildLightingProgram(shader); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- lit draw ---

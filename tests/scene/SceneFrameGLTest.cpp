@@ -41,12 +41,7 @@ protected:
     {
         gltest::GLTest::SetUp();
         testing::internal::CaptureStdout();
-        buildLightSourceProgram(scene.lightSourceShader);
-        buildLightingProgram(scene.lightingShader);
-        buildDepthProgram(scene.depthShader);
-        buildPointDepthProgram(scene.pointDepthShader);
-        buildTerrainProgram(scene.terrainShader);
-        buildSkyboxProgram(scene.skyboxShader);
+        scene.frames.buildPrograms();
         scene.pavementModel = std::make_unique<Model>(scenefixtures::writePlane(dir), false);
         scene.houseModel = std::make_unique<Model>(scenefixtures::writeBox(dir), false);
         loadLog = testing::internal::GetCapturedStdout();
@@ -72,6 +67,10 @@ protected:
         gltest::GLTest::TearDown();
     }
 
+    // The lighting program that draws the test's meshes: their diffuse texture (the default
+    // one) has no texel under the alpha cut, so the lit pass draws them without it.
+    Shader& litProgram() { return scene.frames.lit.opaqueProgram; }
+
     void look(float yaw, float pitch)
     {
         camera.yaw = yaw;
@@ -93,6 +92,7 @@ protected:
         scene.lights->addDirectionalLight(scene.dirLight);
         scene.lights->addPointLight(scene.pointLight);
         scene.lights->applyTo(scene.lightingShader);
+        scene.lights->applyTo(scene.frames.lit.opaqueProgram);
         scene.lightSpaceMatrix = scene.lights->directionalLightSpaceMatrix();
         scene.shadowTransforms = scene.lights->pointShadowMatrices();
         scene.makeShadowMaps();
@@ -264,7 +264,7 @@ TEST_F(SceneFrame, LampBrightensTheGroundBelowItOnlyWhileSwitchedOn)
     EXPECT_GT(brightness(on), brightness(off) + 60.0f);
 
     GLint sent = -1;
-    glGetUniformiv(scene.lightingShader.id, glGetUniformLocation(scene.lightingShader.id, "pointLightOn"), &sent);
+    glGetUniformiv(litProgram().id, glGetUniformLocation(litProgram().id, "pointLightOn"), &sent);
     EXPECT_EQ(sent, 1);
 }
 
@@ -319,7 +319,7 @@ TEST_F(SceneFrame, AnimatedObjectShowsOnePosePerFrameInAllThreePasses)
     placeGroundAndBox(); // still objects after the animated one
     finishSetup();
 
-    Shader* programs[] = {&scene.depthShader, &scene.pointDepthShader, &scene.lightingShader};
+    Shader* programs[] = {&scene.depthShader, &scene.pointDepthShader, &litProgram()};
     realUniformMatrix4fv = glUniformMatrix4fv;
     glUniformMatrix4fv = recordingUniformMatrix4fv;
     std::vector<glm::mat4> poses;
@@ -386,14 +386,14 @@ TEST_F(SceneFrame, FrameUniformsReachTheirPrograms)
         EXPECT_EQ(matrixOf(scene.pointDepthShader, "shadowMatrices[" + std::to_string(face) + "]"),
             scene.shadowTransforms[static_cast<size_t>(face)])
             << "face " << face;
-    EXPECT_EQ(matrixOf(scene.lightingShader, "viewProjMatrix"), camera.getProjectionMatrix() * camera.getViewMatrix());
-    EXPECT_EQ(matrixOf(scene.lightingShader, "lightSpaceMatrix"), scene.lightSpaceMatrix);
-    EXPECT_EQ(intOf(scene.lightingShader, "shadowMap"), 10);
-    EXPECT_EQ(intOf(scene.lightingShader, "pointShadowMap"), 11);
-    EXPECT_EQ(floatOf(scene.lightingShader, "farPlane"), 25.0f);
-    EXPECT_EQ(intOf(scene.lightingShader, "normalMappingOn"), 0);
+    EXPECT_EQ(matrixOf(litProgram(), "viewProjMatrix"), camera.getProjectionMatrix() * camera.getViewMatrix());
+    EXPECT_EQ(matrixOf(litProgram(), "lightSpaceMatrix"), scene.lightSpaceMatrix);
+    EXPECT_EQ(intOf(litProgram(), "shadowMap"), 10);
+    EXPECT_EQ(intOf(litProgram(), "pointShadowMap"), 11);
+    EXPECT_EQ(floatOf(litProgram(), "farPlane"), 25.0f);
+    EXPECT_EQ(intOf(litProgram(), "normalMappingOn"), 0);
     glm::vec3 viewPos(0.0f);
-    glGetUniformfv(scene.lightingShader.id, scene.lightingShader.getUniformLocation("viewPos"), &viewPos.x);
+    glGetUniformfv(litProgram().id, litProgram().getUniformLocation("viewPos"), &viewPos.x);
     EXPECT_EQ(viewPos, camera.position);
 }
 

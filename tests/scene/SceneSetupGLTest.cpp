@@ -235,13 +235,14 @@ TEST_F(GeneratedTown, LampHangsFromTheStreetLightAndBothLightsReachTheProgram)
     ASSERT_EQ(scene->lights->pointLights.size(), 1u);
     ASSERT_EQ(scene->lights->directionalLights.size(), 1u);
     EXPECT_EQ(scene->lights->pointLights[0].position, lamp);
-    glm::vec3 uploaded(0.0f);
-    glGetUniformfv(scene->lightingShader.id, glGetUniformLocation(scene->lightingShader.id, "pointLight.position"),
-        &uploaded.x);
-    EXPECT_EQ(uploaded, lamp);
-    glGetUniformfv(scene->lightingShader.id, glGetUniformLocation(scene->lightingShader.id, "dirLight.direction"),
-        &uploaded.x);
-    EXPECT_EQ(uploaded, glm::vec3(-0.4f, -0.6f, -0.2f));
+    // Both variants of the lighting program light alike.
+    for (const Shader* program : {&scene->lightingShader, &scene->frames.lit.opaqueProgram}) {
+        glm::vec3 uploaded(0.0f);
+        glGetUniformfv(program->id, glGetUniformLocation(program->id, "pointLight.position"), &uploaded.x);
+        EXPECT_EQ(uploaded, lamp);
+        glGetUniformfv(program->id, glGetUniformLocation(program->id, "dirLight.direction"), &uploaded.x);
+        EXPECT_EQ(uploaded, glm::vec3(-0.4f, -0.6f, -0.2f));
+    }
 
     EXPECT_EQ(scene->lightSpaceMatrix, scene->lights->directionalLightSpaceMatrix());
     ASSERT_EQ(scene->shadowTransforms.size(), 6u);
