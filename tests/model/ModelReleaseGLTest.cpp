@@ -25,6 +25,9 @@ std::atomic<long long> liveNewBytes {0};
 
 } // namespace
 
+// The sanitizer's allocator keeps operator new and malloc apart and owns both: the count is
+// kept only in builds without it, and the test below says it is skipped there.
+#ifndef __SANITIZE_ADDRESS__
 void* operator new(std::size_t size)
 {
     void* block = std::malloc(size == 0 ? 1 : size);
@@ -43,6 +46,7 @@ void operator delete(void* block) noexcept
 }
 
 void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
+#endif
 
 namespace {
 
@@ -113,6 +117,9 @@ protected:
 
 TEST_F(ModelRelease, AnUploadedModelHoldsItsMeshesAndNotTheImportedScene)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the heap count needs this program's own operator new, which the sanitizer's replaces";
+#endif
     // Whatever Assimp and the decoders set up once for the whole program is set up here first.
     load();
 
