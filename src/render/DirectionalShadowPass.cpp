@@ -1,7 +1,7 @@
 #include "render/DirectionalShadowPass.h"
 
 #include "model/Model.h"
-#include "render/DepthDraw.h"
+#include "render/ObjectUniforms.h"
 #include "render/FrameContext.h"
 #include "render/ShadowMaps.h"
 #include "render/ShadowRedraw.h"
@@ -44,7 +44,7 @@ void DirectionalShadowPass::draw(const FrameContext& frame, const shadow::Shadow
         if (index >= objects.size())
             continue;
         const SceneObject& object = objects[index];
-        prepareDepthDraw(renderer, program, object);
+        setObjectUniforms(renderer, program, object);
         // One draw per region it reaches, each held to its region.
         for (const shadow::TexelRect& region : plan.regions) {
             if (!plan.whole && !shadow::overlaps(redraw.directionalRect(index), region))

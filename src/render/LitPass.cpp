@@ -1,10 +1,10 @@
 #include "render/LitPass.h"
 
-#include "animation/Animator.h"
 #include "gpu/Bindings.h"
 #include "model/Mesh.h"
 #include "model/SceneObject.h"
 #include "render/FrameContext.h"
+#include "render/ObjectUniforms.h"
 #include "render/Renderer.h"
 
 #include <GL/glew.h>
@@ -19,10 +19,7 @@ LitPass::LitPass()
 
 void LitPass::draw(const FrameContext& frame, const std::vector<SceneObject>& objects, Renderer& renderer)
 {
-    state.viewportWidth = frame.width;
-    state.viewportHeight = frame.height;
-    state.lines = frame.switches.wireframe;
-    applyPassState(state);
+    applyWindowPassState(state, frame.width, frame.height, frame.switches.wireframe);
     glActiveTexture(GL_TEXTURE0 + bindings::directionalShadowUnit);
     glBindTexture(GL_TEXTURE_2D, frame.directionalShadowMap);
     glActiveTexture(GL_TEXTURE0 + bindings::pointShadowUnit);
@@ -45,11 +42,7 @@ void LitPass::drawList(Shader& shader, const std::vector<LitDraw>& draws, const 
     for (const LitDraw& draw : draws) {
         if (draw.object != current) {
             current = draw.object;
-            if (current->animated && current->animator)
-                renderer.uploadBoneMatrices(shader, current->animator->finalBoneMatrices);
-            else
-                shader.setInt("isAnimated", 0);
-            shader.setMat4("modelMatrix", current->modelMatrix);
+            setObjectUniforms(renderer, shader, *current);
         }
         draw.mesh->draw(shader);
     }

@@ -53,3 +53,11 @@ PassState windowState(int width, int height, bool wireframe)
     state.lines = wireframe;
     return state;
 }
+
+void applyWindowPassState(PassState& state, int width, int height, bool wireframe)
+{
+    state.viewportWidth = width;
+    state.viewportHeight = height;
+    state.lines = wireframe;
+    applyPassState(state);
+}

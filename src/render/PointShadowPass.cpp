@@ -2,7 +2,7 @@
 
 #include "gpu/Bindings.h"
 #include "model/Model.h"
-#include "render/DepthDraw.h"
+#include "render/ObjectUniforms.h"
 #include "render/FrameContext.h"
 #include "render/ShadowMaps.h"
 #include "render/ShadowRedraw.h"
@@ -63,7 +63,7 @@ void PointShadowPass::draw(const FrameContext& frame, const shadow::MapRedraw& p
         if (index >= objects.size())
             continue;
         const SceneObject& object = objects[index];
-        prepareDepthDraw(renderer, program, object);
+        setObjectUniforms(renderer, program, object);
         object.model->draw(program);
     }
 }

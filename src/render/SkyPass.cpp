@@ -14,9 +14,6 @@ void SkyPass::draw(const FrameContext& frame, Skybox* skybox)
 {
     if (!skybox)
         return;
-    state.viewportWidth = frame.width;
-    state.viewportHeight = frame.height;
-    state.lines = frame.switches.wireframe;
-    applyPassState(state);
+    applyWindowPassState(state, frame.width, frame.height, frame.switches.wireframe);
     skybox->draw(program, frame.view, frame.projection);
 }

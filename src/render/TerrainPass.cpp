@@ -9,10 +9,7 @@ void TerrainPass::draw(const FrameContext& frame, Terrain* terrain)
 {
     if (!terrain)
         return;
-    state.viewportWidth = frame.width;
-    state.viewportHeight = frame.height;
-    state.lines = frame.switches.wireframe;
-    applyPassState(state);
+    applyWindowPassState(state, frame.width, frame.height, frame.switches.wireframe);
     const glm::vec3 eyeAboveGround(
         frame.eye.x, frame.eye.y - terrain->getHeight(frame.eye.x, frame.eye.z), frame.eye.z);
     renderTerrainPass(terrain, program, glm::mat4(1.0f), frame.view, frame.projection, frame.directionalShadowMap,

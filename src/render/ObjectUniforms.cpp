@@ -1,11 +1,11 @@
-#include "render/DepthDraw.h"
+#include "render/ObjectUniforms.h"
 
 #include "animation/Animator.h"
 #include "gpu/Shader.h"
 #include "render/Renderer.h"
 #include "model/SceneObject.h"
 
-void prepareDepthDraw(Renderer& renderer, Shader& shader, const SceneObject& object)
+void setObjectUniforms(Renderer& renderer, Shader& shader, const SceneObject& object)
 {
     if (object.animated && object.animator)
         renderer.uploadBoneMatrices(shader, object.animator->finalBoneMatrices);
