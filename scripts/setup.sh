@@ -5,11 +5,12 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   libglfw3-dev libglew-dev libassimp-dev libstb-dev libinih-dev libglm-dev
-  libimgui-dev
+  libimgui-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth xdotool x11-utils imagemagick libgl1-mesa-dri
   clang libclang-rt-14-dev
   ffmpeg
+  assimp-testmodels
 )
 
 missing=()
