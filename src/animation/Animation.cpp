@@ -71,25 +71,31 @@ Animation::Animation(const std::string& path, BoneBindingMap& bindings, int& bon
 }
 
 Animation::Animation(ImportedClip&& clip, BoneBindingMap& bindings, int& boneCount)
+    : Animation(static_cast<const ImportedClip&>(clip), 0, bindings, boneCount)
+{
+    // The clip keeps nothing of the file's scene.
+    clip.importer.reset();
+    clip.scene = nullptr;
+}
+
+Animation::Animation(const ImportedClip& clip, unsigned animationIndex, BoneBindingMap& bindings, int& boneCount)
 {
     const aiScene* scene = clip.scene;
     if (scene == nullptr) {
-        outLine("ERROR::ASSIMP:: ", clip.importer->GetErrorString());
+        outLine("ERROR::ASSIMP:: ", clip.importer ? clip.importer->GetErrorString() : "no scene");
         return;
     }
-    if (scene->mNumAnimations == 0 || scene->mAnimations == nullptr || scene->mAnimations[0] == nullptr) {
+    if (animationIndex >= scene->mNumAnimations || scene->mAnimations == nullptr
+        || scene->mAnimations[animationIndex] == nullptr) {
         outLine("ERROR::ASSIMP:: no animation in ", clip.path);
         return;
     }
-    const aiAnimation* animation = scene->mAnimations[0];
+    const aiAnimation* animation = scene->mAnimations[animationIndex];
     duration = static_cast<float>(animation->mDuration);
     ticksPerSecond = truncateTicks(animation->mTicksPerSecond);
     if (scene->mRootNode != nullptr)
         readHierarchy(rootNode, scene->mRootNode);
     readBones(animation, bindings, boneCount);
-    // The clip keeps nothing of the file's scene.
-    clip.importer.reset();
-    clip.scene = nullptr;
 }
 
 Bone* Animation::findBone(const std::string& name)

@@ -52,6 +52,8 @@ public:
     // Bound to a bone-info map and its counter, which grow by the channels' unknown names.
     Animation(const std::string& path, BoneBindingMap& bindings, int& boneCount);
     Animation(ImportedClip&& clip, BoneBindingMap& bindings, int& boneCount);
+    // One of the file's clips by its place in the file; the clip's scene stays with its owner.
+    Animation(const ImportedClip& clip, unsigned animationIndex, BoneBindingMap& bindings, int& boneCount);
 
     // The first bone with exactly this name, or null.
     Bone* findBone(const std::string& name);

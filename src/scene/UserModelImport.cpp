@@ -1,5 +1,8 @@
 #include "scene/UserModelImport.h"
 
+#include "model/Model.h"
+
+#include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 
 #include <cmath>
@@ -61,4 +64,14 @@ UserModelImport importUserModel(const std::string& path, int maxTextureDimension
         }
     }
     return result;
+}
+
+std::vector<std::unique_ptr<Animation>> bindUserClips(UserModelImport& import, Model& model)
+{
+    std::vector<std::unique_ptr<Animation>> clips;
+    for (unsigned i = 0; i < import.clipNames.size(); ++i)
+        clips.push_back(std::make_unique<Animation>(import.clipSource, i, model.boneBindings, model.boneCount));
+    import.clipSource.importer.reset();
+    import.clipSource.scene = nullptr;
+    return clips;
 }

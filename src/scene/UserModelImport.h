@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,14 @@ struct UserModelImport {
     bool ok() const { return error.empty(); }
 };
 
+class Model;
+
 // Never throws: every failure is the refusal's line.
 UserModelImport importUserModel(const std::string& path, int maxTextureDimension);
 
 // The bind-pose box of the import's vertices; false when there are none or any is not finite.
 bool measureBounds(const ImportedModel& model, glm::vec3& boundsMin, glm::vec3& boundsMax);
+
+// On the GL thread, once the model is uploaded: the file's clips bound to the model's bones, in
+// file order. The import's clip scene is let go afterwards.
+std::vector<std::unique_ptr<Animation>> bindUserClips(UserModelImport& import, Model& model);
