@@ -19,4 +19,6 @@ struct SceneObject {
     Animator* animator = nullptr;
     bool selectable = false;
     std::string name; // how the layout file and the user know it; empty for unnamed objects
+    // The file the user opened it from; empty for the town's own objects, which cannot be removed.
+    std::string sourcePath;
 };
