@@ -29,6 +29,8 @@ enum class Action {
     ToggleStatistics,
     TogglePanel,
     ToggleAnimationPause,
+    DeleteObject,
+    FrameObject,
     LookAround,
     Zoom,
 };

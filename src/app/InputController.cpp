@@ -6,6 +6,7 @@
 #include "camera/CameraPath.h"
 #include "common/Console.h"
 #include "common/Transforms.h"
+#include "scene/ObjectPicking.h"
 #include "scene/Scene.h"
 
 #define GLFW_INCLUDE_NONE
@@ -25,6 +26,8 @@ InputController::InputController(Camera* camera, ViewState* view, WindowPort por
 void InputController::processInput(GLFWwindow* frameWindow, float deltaTime)
 {
     window = frameWindow;
+    if (camera)
+        glide.advance(deltaTime, *camera);
     const float keyStep = std::min(deltaTime, maxKeyStep);
     Step current = Step::Always;
     bool reading = beginStep(current, deltaTime);
@@ -132,6 +135,11 @@ bool InputController::performOwn(Action action, float keyStep)
     case Action::PrintSelection:
         printSelection();
         break;
+    case Action::DeleteObject:
+        removeObjectInView();
+        break;
+    case Action::FrameObject:
+        return frameObjectInView();
     case Action::FlyForward:
         camera->processKeyboard(CameraMovement::FORWARD, keyStep);
         break;
@@ -179,6 +187,29 @@ void InputController::printSelection()
     const glm::vec3 rotation = scene->selectedRotation();
     outLine("Position: x=", position.x, " y=", position.y, " z=", position.z);
     outLine("Rotation: x=", rotation.x, " y=", rotation.y, " z=", rotation.z);
+}
+
+void InputController::removeObjectInView()
+{
+    outLine(scene->removeObjectInView());
+}
+
+bool InputController::frameObjectInView()
+{
+    // A playing flight would take the camera straight back.
+    if (camera->playing)
+        return false;
+    const int index = pickObject(scene->objects, camera->position, camera->front);
+    glm::vec3 boxMin;
+    glm::vec3 boxMax;
+    if (index < 0 || !scene->objectBox(static_cast<std::size_t>(index), boxMin, boxMax))
+        return false;
+    const Scene& town = *scene;
+    const auto ground = [&town](float x, float z) { return town.town.groundHeight(x, z); };
+    glide.start(*camera,
+        framing::frameBox(boxMin, boxMax, camera->yaw, camera->pitch, camera->fov, camera->aspect, ground,
+            camera->heightOffset));
+    return true;
 }
 
 void InputController::togglePlayback()
@@ -300,6 +331,15 @@ void InputController::onIconify(bool)
     firstMouse = true;
 }
 
+void InputController::onDrop(int count, const char** paths)
+{
+    if (!scene)
+        return;
+    for (int i = 0; i < count; ++i)
+        if (paths[i] != nullptr)
+            scene->addDropped(paths[i]);
+}
+
 namespace {
 
 InputController* controllerOf(GLFWwindow* window)
@@ -379,6 +419,12 @@ void InputController::cursorEnterCallback(GLFWwindow* window, int entered)
         controller->offerEvent.cursorEnter(window, entered);
 }
 
+void InputController::dropCallback(GLFWwindow* window, int count, const char** paths)
+{
+    if (InputController* controller = controllerOf(window))
+        controller->onDrop(count, paths);
+}
+
 void InputController::installCallbacks(GLFWwindow* window)
 {
     glfwSetWindowUserPointer(window, this);
@@ -391,4 +437,6 @@ void InputController::installCallbacks(GLFWwindow* window)
     glfwSetCharCallback(window, charCallback);
     glfwSetMouseButtonCallback(window, mouseButtonCallback);
     glfwSetCursorEnterCallback(window, cursorEnterCallback);
+    if (port.setDropCallback)
+        port.setDropCallback(window, dropCallback);
 }

@@ -3,6 +3,7 @@
 #include "app/ActionReader.h"
 #include "app/KeyPresses.h"
 #include "app/WindowPort.h"
+#include "camera/CameraGlide.h"
 #include "camera/CameraPathRecorder.h"
 
 #include <glm/glm.hpp>
@@ -57,7 +58,9 @@ public:
     static void charCallback(GLFWwindow* window, unsigned int codepoint);
     static void mouseButtonCallback(GLFWwindow* window, int button, int action, int mods);
     static void cursorEnterCallback(GLFWwindow* window, int entered);
-    // Sets the window's user pointer to this controller and installs every callback above.
+    static void dropCallback(GLFWwindow* window, int count, const char** paths);
+    // Sets the window's user pointer to this controller and installs every callback above
+    // (the drop callback through the port).
     void installCallbacks(GLFWwindow* window);
 
     // What the callbacks do for the controller they found.
@@ -67,6 +70,8 @@ public:
     void onKey(int key, int scancode, int action, int mods);
     void onFocus(bool focused);
     void onIconify(bool iconified);
+    // Files dropped on the window go into the town where the view's centre meets the ground.
+    void onDrop(int count, const char** paths);
 
     Camera* camera;
     Scene* scene = nullptr;
@@ -86,6 +91,8 @@ public:
     int savedHeight = 800;
     int savedX = 100;
     int savedY = 100;
+    // F's flight to the object in view; advanced at the start of each frame's input.
+    CameraGlide glide;
     WindowPort port;
     // Presses reported by the key callback.
     KeyPresses keyPresses;
@@ -116,6 +123,8 @@ private:
     bool performOwn(Action action, float keyStep);
     void edit(float amount, const glm::vec3& axis);
     void printSelection();
+    void removeObjectInView();
+    bool frameObjectInView();
     void toggleFullScreen();
 
     ActionReader reader {&port, &keyPresses};

@@ -3,7 +3,11 @@
 #include "app/ViewState.h"
 #include "camera/Camera.h"
 
+#include <glm/glm.hpp>
+
 #include <memory>
+#include <string>
+#include <vector>
 
 class PassProfiler;
 class Scene;
@@ -23,13 +27,26 @@ public:
 
     // Builds and loads the town; the profile, when given, marks each stage of the loading.
     void setup(StartupProfile* profile = nullptr);
-    // Draws one frame into the bound window at width x height pixels: the characters advance
-    // by the view's clock for a frame of deltaTime seconds, the passes draw with the view's
-    // switches, each timed by the profiler when one is given.
+    // Draws one frame into the bound window at width x height pixels: first the oldest model
+    // file whose import has finished joins the town; then the characters advance by the view's
+    // clock for a frame of deltaTime seconds, the passes draw with the view's switches, each
+    // timed by the profiler when one is given.
     void render(int width, int height, float deltaTime, PassProfiler* profiler = nullptr);
+
+    // After setup: model files to import on the side, each to stand, once loaded, in a row in
+    // front of where the camera started (wherever it has gone since).
+    void openAtStart(const std::vector<std::string>& files);
+    // A model file kept from an earlier run, to stand exactly as it was left, under its name.
+    void openKept(const std::string& file, const std::string& name, const glm::vec3& position,
+        const glm::vec3& rotation, const glm::vec3& scale);
 
     Camera camera;
     ViewState view;
     // Null until set up.
     std::unique_ptr<Scene> scene;
+
+private:
+    // The camera's place and view direction right after setup.
+    glm::vec3 startEye {0.0f};
+    glm::vec3 startFront {0.0f, 0.0f, 1.0f};
 };

@@ -40,5 +40,6 @@ WindowPort glfwWindowPort()
     port.swapBuffers = [](GLFWwindow* window) { glfwSwapBuffers(window); };
     port.pollEvents = [] { glfwPollEvents(); };
     port.waitEvents = [](double seconds) { glfwWaitEventsTimeout(seconds); };
+    port.setDropCallback = [](GLFWwindow* window, DropCallback callback) { glfwSetDropCallback(window, callback); };
     return port;
 }

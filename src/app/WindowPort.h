@@ -4,6 +4,9 @@
 
 struct GLFWwindow;
 
+// What the window system calls when files are dropped on a window: their paths, count of them.
+using DropCallback = void (*)(GLFWwindow* window, int count, const char** paths);
+
 // Window size and position in screen coordinates.
 struct WindowRect {
     int x = 0;
@@ -40,6 +43,8 @@ struct WindowPort {
     std::function<void()> pollEvents;
     // Sleeps until an event arrives or the seconds have passed, then handles the events.
     std::function<void(double seconds)> waitEvents;
+    // Has callback called with the paths of the files dropped on the window from now on.
+    std::function<void(GLFWwindow* window, DropCallback callback)> setDropCallback;
 };
 
 // The real window system.

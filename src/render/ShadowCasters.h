@@ -18,6 +18,9 @@ public:
     // Plans this frame's redraw of both maps from the objects as they are now.
     void plan(const FrameContext& frame, const std::vector<SceneObject>& objects, const ShadowMaps& maps);
     void invalidate() { redraw.invalidate(); }
+    // Drops what is known of a model about to be released: another loaded later at the same
+    // address must not inherit its bounds.
+    void forget(const Model* model) { models.erase(model); }
 
     shadow::ShadowRedraw redraw;
 

@@ -7,6 +7,9 @@
 #include "environment/Terrain.h"
 #include "model/Model.h"
 #include "render/ShadowMaps.h"
+#include "scene/AddedModels.h"
+#include "scene/AddedPlacement.h"
+#include "scene/ObjectBounds.h"
 #include "scene/ObjectEditing.h"
 #include "scene/ObjectPicking.h"
 #include "scene/ObjectTransform.h"
@@ -14,6 +17,7 @@
 #include "scene/TownTable.h"
 
 #include "common/StartupProfile.h"
+#include <cmath>
 #include "common/WorkerPool.h"
 #include "gpu/Texture.h"
 
@@ -52,6 +56,7 @@ Scene::Scene(Camera* sceneCamera)
     , walkAnimator(town.walkAnimator)
     , dirLight(town.dirLight)
     , pointLight(town.pointLight)
+    , added(std::make_unique<AddedModels>(town))
 {
 }
 
@@ -169,4 +174,100 @@ glm::vec3 Scene::selectedRotation() const
     if (selectedIndex < 0 || static_cast<size_t>(selectedIndex) >= objects.size())
         return glm::vec3(0.0f);
     return objects[static_cast<size_t>(selectedIndex)].rotation;
+}
+
+bool Scene::removeObject(std::size_t index)
+{
+    if (index >= objects.size())
+        return false;
+    const Model* model = objects[index].model;
+    const bool ownModel = town.openedPartsOf(objects[index]) != nullptr;
+    town.removeObject(index);
+    if (ownModel)
+        frames.casters.forget(model);
+    // A removal and an addition in one frame keep the count, which alone would not redraw.
+    invalidateShadowMaps();
+    selectedIndex = -1;
+    return true;
+}
+
+std::string Scene::removeObjectInView()
+{
+    const int index = camera ? pickObject(objects, camera->position, camera->front) : -1;
+    if (index < 0)
+        return "No object in view to remove.";
+    const SceneObject& object = objects[static_cast<std::size_t>(index)];
+    const std::string name = object.name.empty() ? std::string("This object") : object.name;
+    if (object.sourcePath.empty())
+        return name + " is part of the town and cannot be removed.";
+    removeObject(static_cast<std::size_t>(index));
+    return "Removed " + name + ".";
+}
+
+bool Scene::objectBox(std::size_t index, glm::vec3& boxMin, glm::vec3& boxMax) const
+{
+    if (index >= objects.size() || objects[index].model == nullptr)
+        return false;
+    const SceneObject& object = objects[index];
+    glm::vec3 low;
+    glm::vec3 high;
+    if (const AddedModel* parts = town.openedPartsOf(object)) {
+        low = parts->boundsMin;
+        high = parts->boundsMax;
+    } else if (!modelBox(*object.model, low, high)) {
+        return false;
+    }
+    carryBox(low, high, object.modelMatrix, boxMin, boxMax);
+    return true;
+}
+
+void Scene::addDropped(const std::string& path)
+{
+    const glm::vec3 eye = camera ? camera->position : glm::vec3(0.0f);
+    const glm::vec3 front = camera ? camera->front : glm::vec3(0.0f, 0.0f, -1.0f);
+    const placement::HeightQuery ground;
+    const glm::vec2 point = placement::dropPoint(eye, front,
+        town.terrain ? placement::HeightQuery([this](float x, float z) { return town.groundHeight(x, z); }) : ground);
+    added->add(path, AddPlace::onGround(point));
+}
+
+bool Scene::setObjectScale(std::size_t index, float factor)
+{
+    if (index >= objects.size() || !std::isfinite(factor) || !(factor > 0.0f))
+        return false;
+    SceneObject& object = objects[index];
+    glm::vec3 low(0.0f);
+    glm::vec3 high(0.0f);
+    if (const AddedModel* parts = town.openedPartsOf(object)) {
+        low = parts->boundsMin;
+        high = parts->boundsMax;
+    } else if (object.model) {
+        modelBox(*object.model, low, high);
+    }
+    const glm::vec4 base(0.5f * (low.x + high.x), low.y, 0.5f * (low.z + high.z), 1.0f);
+    const glm::vec3 before(object.modelMatrix * base);
+    const glm::vec3 scale(factor);
+    const glm::vec3 after(composeObjectMatrix(object.position, scale, object.rotation) * base);
+    object.scale = scale;
+    object.position += before - after;
+    object.modelMatrix = composeObjectMatrix(object.position, object.scale, object.rotation);
+    return true;
+}
+
+bool Scene::playClip(std::size_t index, int clip)
+{
+    AddedModel* parts = index < objects.size() ? town.openedPartsOf(objects[index]) : nullptr;
+    return parts && parts->playClip(clip);
+}
+
+bool Scene::setClipTime(std::size_t index, float ticks)
+{
+    if (index >= objects.size() || !std::isfinite(ticks))
+        return false;
+    Animator* animator = objects[index].animated ? objects[index].animator : nullptr;
+    if (!animator || !animator->currentAnimation)
+        return false;
+    animator->currentTime = ticks;
+    animator->update(0.0f);
+    return true;
 }

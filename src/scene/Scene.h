@@ -10,9 +10,12 @@
 
 #include <glm/glm.hpp>
 
+#include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
+class AddedModels;
 class Camera;
 class PassProfiler;
 class StartupProfile;
@@ -64,6 +67,26 @@ public:
     glm::vec3 selectedPosition() const;
     glm::vec3 selectedRotation() const;
 
+    // Takes an object out of the town (an object opened from a file goes with its model and
+    // clips) and makes the shadow maps redraw whole, so nothing of it stays behind in them.
+    // False for an index past the end.
+    bool removeObject(std::size_t index);
+    // What the delete key does: removes the object in view when it was opened from a file; the
+    // town's own objects stay. Returns the line that says what happened.
+    std::string removeObjectInView();
+    // The world box around an object's model as it stands (bind pose); false when it has none.
+    bool objectBox(std::size_t index, glm::vec3& boxMin, glm::vec3& boxMax) const;
+    // Where a file dropped on the window goes: the ground the view's centre looks at.
+    void addDropped(const std::string& path);
+    // Scales the object uniformly by factor (not by a step: the new scale itself), keeping the
+    // middle of its box's base where it is, so an object on the ground stays standing there.
+    // False for an index past the end or a factor that is not finite and positive.
+    bool setObjectScale(std::size_t index, float factor);
+    // Plays another of an opened object's clips from its start; false when it has no such clip.
+    bool playClip(std::size_t index, int clip);
+    // Puts an animated object's clip at this time in ticks (wrapped into the clip) and poses it.
+    bool setClipTime(std::size_t index, float ticks);
+
     // The two parts; declared first so that the views below can refer into them.
     Town town;
     FrameRenderer frames;
@@ -104,4 +127,6 @@ public:
     std::unique_ptr<Animator>& walkAnimator;
     DirectionalLight& dirLight; // town.dirLight
     PointLight& pointLight;     // town.pointLight
+    // The files the user opens, on their way into the town; goes before the town does.
+    std::unique_ptr<AddedModels> added;
 };

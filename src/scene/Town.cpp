@@ -9,6 +9,7 @@
 #include "scene/ObjectTransform.h"
 #include "scene/TownLoad.h"
 
+#include <algorithm>
 #include <iterator>
 
 Town::Town()
@@ -122,6 +123,45 @@ std::size_t Town::addObject(Model* model, const glm::vec3& position, const glm::
 
 void Town::removeObject(std::size_t index)
 {
-    if (index < objects.size())
-        objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index >= objects.size())
+        return;
+    const AddedModel* parts = openedPartsOf(objects[index]);
+    objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(index));
+    if (parts)
+        openedModels.erase(std::find_if(openedModels.begin(), openedModels.end(),
+            [parts](const std::unique_ptr<AddedModel>& owned) { return owned.get() == parts; }));
+}
+
+std::size_t Town::addOpenedObject(std::unique_ptr<AddedModel> parts, const std::string& name,
+    const std::string& sourcePath, const glm::vec3& position, const glm::vec3& rotation, const glm::vec3& scale)
+{
+    SceneObject object;
+    object.model = parts->model.get();
+    object.position = position;
+    object.rotation = rotation;
+    object.scale = scale;
+    object.modelMatrix = composeObjectMatrix(position, scale, rotation);
+    object.animated = parts->animator != nullptr;
+    object.animator = parts->animator.get();
+    object.selectable = true;
+    object.name = name;
+    object.sourcePath = sourcePath;
+    openedModels.push_back(std::move(parts));
+    objects.push_back(object);
+    return objects.size() - 1;
+}
+
+AddedModel* Town::openedPartsOf(const SceneObject& object)
+{
+    if (object.sourcePath.empty() || object.model == nullptr)
+        return nullptr;
+    for (const std::unique_ptr<AddedModel>& parts : openedModels)
+        if (parts->model.get() == object.model)
+            return parts.get();
+    return nullptr;
+}
+
+const AddedModel* Town::openedPartsOf(const SceneObject& object) const
+{
+    return const_cast<Town*>(this)->openedPartsOf(object);
 }

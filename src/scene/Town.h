@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/AddedModel.h"
 #include "scene/Lights.h"
 #include "model/SceneObject.h"
 #include "scene/TownTable.h"
@@ -47,8 +48,16 @@ public:
     std::size_t addObject(Model* model, const glm::vec3& position, const glm::vec3& scale, const glm::vec3& rotation,
         bool selectable, Animator* animator, bool animated);
     // Takes the object out of the list (the ones after it move up one place); nothing for an
-    // index past the end. The models and animators stay loaded.
+    // index past the end. The town's own models and animators stay loaded; an object opened
+    // from a file takes its model, clips and animator with it.
     void removeObject(std::size_t index);
+    // Adds an object opened from a file, which the town then owns with its parts: selectable,
+    // at this world position (not taken above the ground), animated when it has an animator.
+    std::size_t addOpenedObject(std::unique_ptr<AddedModel> parts, const std::string& name,
+        const std::string& sourcePath, const glm::vec3& position, const glm::vec3& rotation, const glm::vec3& scale);
+    // The parts of an object opened from a file; null for the town's own objects.
+    AddedModel* openedPartsOf(const SceneObject& object);
+    const AddedModel* openedPartsOf(const SceneObject& object) const;
     // The ground's height at (x, z); 0 without a ground.
     float groundHeight(float x, float z) const;
 
@@ -69,4 +78,6 @@ public:
     PointLight pointLight;
     glm::mat4 lightSpaceMatrix {1.0f};
     std::vector<glm::mat4> shadowTransforms;
+    // The parts of the objects opened from files, in the order they were added.
+    std::vector<std::unique_ptr<AddedModel>> openedModels;
 };

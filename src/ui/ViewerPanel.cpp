@@ -4,6 +4,7 @@
 #include "app/InputController.h"
 #include "app/ViewState.h"
 #include "app/ViewerTools.h"
+#include "ui/AddedModelsSection.h"
 #include "camera/Camera.h"
 #include "common/Transforms.h"
 #include "environment/Terrain.h"
@@ -174,6 +175,7 @@ void ViewerPanel::objectSection()
 {
     if (!ImGui::CollapsingHeader("Object"))
         return;
+    drawAddedModelsSection(*context.scene, *context.input);
     Scene& scene = *context.scene;
     InputController& input = *context.input;
     int mode = input.transformMode;

@@ -9,7 +9,7 @@
 
 #include <GLFW/glfw3.h>
 
-Viewer::Viewer(GLFWwindow* window, int width, int height)
+Viewer::Viewer(GLFWwindow* window, int width, int height, const std::vector<std::string>& files)
     : window(window)
     , frame(std::make_unique<ViewerFrame>(width, height))
 {
@@ -20,6 +20,7 @@ Viewer::Viewer(GLFWwindow* window, int width, int height)
     controller->otherActions = [this](Action action) { performOther(action); };
 
     frame->setup();
+    frame->openAtStart(files);
     if (frame->camera.loadPath(InputController::recordedPathFile))
         frame->camera.startPlayback(static_cast<float>(glfwGetTime()));
     // Objects placed and saved (F5) in an earlier run stand where they were left.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Command line of eldvarra-capture.
 struct CaptureOptions {
@@ -23,6 +24,7 @@ struct CaptureOptions {
     double refThreshold = 0.01; // largest share of pixels that may differ from the reference
     std::string videoFile;     // render the flight of pathFile to this MP4 instead; empty: no video
     int fps = 30;              // video frames a second (the step is 1/fps)
+    std::vector<std::string> addFiles; // model files added in front of the start before the first frame
 };
 
 struct CaptureParse {

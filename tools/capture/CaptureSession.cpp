@@ -2,6 +2,7 @@
 
 #include "gpu/Screenshot.h"
 #include "render/PassProfiler.h"
+#include "scene/AddedModels.h"
 #include "scene/Scene.h"
 
 #include <GL/glew.h>
@@ -71,6 +72,23 @@ std::vector<float> CaptureSession::readDepth() const
         std::copy_n(bottomUp.begin() + static_cast<long>(row) * w, w,
             topDown.begin() + static_cast<long>(h - 1 - row) * w);
     return topDown;
+}
+
+void CaptureSession::addFiles(const std::vector<std::string>& files)
+{
+    if (!scene)
+        return;
+    frame.openAtStart(files);
+    scene->added->finishAll();
+}
+
+void CaptureSession::addKeptFile(const std::string& file, const std::string& name, const glm::vec3& position,
+    const glm::vec3& rotation, const glm::vec3& scale)
+{
+    if (!scene)
+        return;
+    frame.openKept(file, name, position, rotation, scale);
+    scene->added->finishAll();
 }
 
 void CaptureSession::setWireframe(bool on) { frame.view.switches.wireframe = on; }

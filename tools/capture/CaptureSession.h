@@ -5,6 +5,9 @@
 
 #include "app/ViewerFrame.h"
 
+#include <glm/glm.hpp>
+
+#include <string>
 #include <vector>
 
 class PassProfiler;
@@ -28,6 +31,14 @@ public:
     void renderFrame(PassProfiler* profiler = nullptr);
     // The same with another animation step (0 keeps every pose where it is).
     void renderFrame(float deltaTime, PassProfiler* profiler = nullptr);
+
+    // Opens model files as the viewer opens those of its command line (in a row in front of the
+    // camera's start) and waits until each is in the town or refused, so that the frames that
+    // follow do not depend on how long an import takes. Nothing in baseline mode.
+    void addFiles(const std::vector<std::string>& files);
+    // The same for a file kept from an earlier run: exactly this place, turn, scale and name.
+    void addKeptFile(const std::string& file, const std::string& name, const glm::vec3& position,
+        const glm::vec3& rotation, const glm::vec3& scale);
 
     // The drawn frame (RGB rows, top row first) and its depth values in the same order.
     RgbImage readImage() const;

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "scene/UserModelImport.h"
+
+#include <glm/glm.hpp>
+
+#include <cstddef>
+#include <deque>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Town;
+class WorkerPool;
+
+// Where an opened file's object goes.
+struct AddPlace {
+    // Scaled to the placed size and stood on the ground centred above groundPoint (x, z), or,
+    // when kept, exactly at position / rotation / scale under name (a kept layout line).
+    bool kept = false;
+    glm::vec2 groundPoint {0.0f};
+    std::string name;
+    glm::vec3 position {0.0f};
+    glm::vec3 rotation {0.0f}; // degrees
+    glm::vec3 scale {1.0f};
+
+    static AddPlace onGround(const glm::vec2& point);
+    static AddPlace exactly(const std::string& name, const glm::vec3& position, const glm::vec3& rotation,
+        const glm::vec3& scale);
+};
+
+// The files the user opens, on their way into the town: each is imported on a worker thread
+// while frames go on, and once a frame the oldest finished import is uploaded on the GL thread
+// and becomes a selectable object of the town (animated with its first clip when it has any).
+// Files come in in the order they were asked for, so names and places do not depend on which
+// import happens to finish first. A file that cannot be shown is refused with one line on
+// standard error and in failures(); the town is left as it was.
+class AddedModels {
+public:
+    explicit AddedModels(Town& town);
+    // Waits for imports already running (they cannot be stopped half way), then drops them.
+    ~AddedModels();
+    AddedModels(const AddedModels&) = delete;
+    AddedModels& operator=(const AddedModels&) = delete;
+
+    // On the GL thread (the texture limit is read from the context); returns at once.
+    void add(const std::string& path, const AddPlace& place);
+    // Once a frame on the GL thread, never waiting: refuses the finished imports that failed
+    // and uploads at most one that succeeded, oldest first. The new object's place in the
+    // town's list, when one was added.
+    std::optional<std::size_t> takeReady();
+    // Blocks until every file asked for is in the town or refused, for a front end whose
+    // frames must not depend on how long an import takes.
+    void finishAll();
+
+    // Whether the oldest request's import has finished, so the next takeReady acts on it.
+    bool nextReady() const;
+    bool idle() const { return pending.empty(); }
+    // The names of the files still on their way, oldest first.
+    std::vector<std::string> loadingNames() const;
+    // Every refusal so far, as its line: "Cannot open PATH: REASON".
+    const std::vector<std::string>& failures() const { return refusals; }
+    void clearFailures() { refusals.clear(); }
+
+private:
+    struct Request {
+        std::string path;
+        std::string fileName;
+        AddPlace place;
+        std::future<UserModelImport> import;
+    };
+
+    // Refuses or uploads the oldest request, whose import has finished.
+    std::optional<std::size_t> settle(Request& request);
+
+    Town& town;
+    std::deque<Request> pending;
+    std::vector<std::string> refusals;
+    // Made with the first request: a front end that never opens a file starts no thread.
+    std::unique_ptr<WorkerPool> workers;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "model/SceneObject.h"
+
+#include <glm/glm.hpp>
+
+class Model;
+
+// Boxes around what an object shows, for framing it in the view. No GL: the meshes keep their
+// vertices after upload.
+
+// The box of the model's vertices in its own space (the bind pose); false without any vertex
+// or with one that is not finite.
+bool modelBox(const Model& model, glm::vec3& boxMin, glm::vec3& boxMax);
+
+// The world box around a model-space box carried by a matrix (around its eight corners).
+void carryBox(const glm::vec3& boxMin, const glm::vec3& boxMax, const glm::mat4& matrix, glm::vec3& worldMin,
+    glm::vec3& worldMax);
