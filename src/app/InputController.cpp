@@ -207,7 +207,7 @@ bool InputController::frameObjectInView()
     const Scene& town = *scene;
     const auto ground = [&town](float x, float z) { return town.town.groundHeight(x, z); };
     glide.start(*camera,
-        framing::frameBox(boxMin, boxMax, camera->yaw, camera->pitch, camera->fov, camera->aspect, ground,
+        framing::frameBox(boxMin, boxMax, camera->yaw, camera->pitch, camera->fov, camera->aspect, camera->nearPlane, ground,
             camera->heightOffset));
     return true;
 }

@@ -15,14 +15,14 @@ glm::vec3 frontOf(float yaw, float pitch)
 }
 
 FramedView frameBox(const glm::vec3& boxMin, const glm::vec3& boxMax, float yaw, float pitch, float fovY,
-    float aspect, const std::function<float(float x, float z)>& ground, float minAboveGround)
+    float aspect, float nearPlane, const std::function<float(float x, float z)>& ground, float minAboveGround)
 {
     const glm::vec3 centre = 0.5f * (boxMin + boxMax);
     const float radius = std::max(0.5f * glm::length(boxMax - boxMin), 1e-3f);
     const float halfY = 0.5f * fovY;
     const float halfX = std::atan(std::tan(halfY) * std::max(aspect, 1e-3f));
     const float half = std::max(std::min(halfX, halfY), 1e-3f);
-    const float distance = margin * radius / std::sin(half);
+    const float distance = std::max(margin * radius / std::sin(half), radius + 2.0f * nearPlane);
 
     FramedView view;
     view.yaw = yaw;
