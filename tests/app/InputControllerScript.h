@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string>
 #include <vector>
 
 // A window that exists only as a script: the keyboard, the clock, the sizes, and a log of what
@@ -34,6 +35,8 @@ struct ScriptedWindow {
     int fullScreenEntries = 0;
     std::vector<WindowRect> windowedRestores;
     std::function<void(int key, int action)> keyEvents;
+    // What the program had the window call when files are dropped on it.
+    DropCallback dropCallback = nullptr;
     // Pixels of the framebuffer: the window's size unless a test gives it a density of its own.
     std::optional<Extent> framebuffer;
     bool iconified = false;
@@ -56,6 +59,16 @@ struct ScriptedWindow {
     {
         if (down.erase(key) > 0 && keyEvents)
             keyEvents(key, GLFW_RELEASE);
+    }
+
+    // Files dropped on the window, as the window system reports them inside the event poll.
+    void drop(GLFWwindow* window, const std::vector<std::string>& paths)
+    {
+        std::vector<const char*> names;
+        for (const std::string& path : paths)
+            names.push_back(path.c_str());
+        if (dropCallback)
+            dropCallback(window, static_cast<int>(names.size()), names.data());
     }
 
     void tap(int key)
@@ -103,6 +116,7 @@ struct ScriptedWindow {
             waits.push_back(seconds);
             clock += static_cast<float>(seconds);
         };
+        p.setDropCallback = [this](GLFWwindow*, DropCallback callback) { dropCallback = callback; };
         return p;
     }
 
