@@ -10,6 +10,24 @@
 #include <filesystem>
 #include <utility>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// How much an import gives way to the frame: a niceness of 10 leaves it about a tenth of a
+// core the frame wants, so the frame loop keeps its pace and imports take the idle time.
+constexpr int importNiceness = 10;
+
+// On Linux each thread has a niceness of its own; the pool's one thread imports nothing else.
+void giveWayToTheFrame()
+{
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), importNiceness);
+}
+
+} // namespace
+
 AddPlace AddPlace::onGround(const glm::vec2& point)
 {
     AddPlace place;
@@ -46,7 +64,10 @@ void AddedModels::add(const std::string& path, const AddPlace& place)
     request.path = path;
     request.fileName = std::filesystem::path(path).filename().string();
     request.place = place;
-    request.import = workers->submit([path, maxTexture] { return importUserModel(path, maxTexture); });
+    request.import = workers->submit([path, maxTexture] {
+        giveWayToTheFrame();
+        return importUserModel(path, maxTexture);
+    });
     pending.push_back(std::move(request));
 }
 
