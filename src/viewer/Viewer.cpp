@@ -9,7 +9,7 @@
 
 #include <GLFW/glfw3.h>
 
-Viewer::Viewer(GLFWwindow* window, int width, int height)
+Viewer::Viewer(GLFWwindow* window, int width, int height, [[maybe_unused]] const std::vector<std::string>& files)
     : window(window)
     , frame(std::make_unique<ViewerFrame>(width, height))
 {

@@ -4,6 +4,8 @@
 #include "app/FrameLoop.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class InputController;
 class PanelHost;
@@ -16,8 +18,9 @@ struct GLFWwindow;
 class Viewer {
 public:
     // With the window's context current: loads the town, starts a recorded flight when there is
-    // one and restores a saved layout, then drops the keys pressed while loading.
-    Viewer(GLFWwindow* window, int width, int height);
+    // one and restores a saved layout, then drops the keys pressed while loading. files: the
+    // model files named on the command line.
+    Viewer(GLFWwindow* window, int width, int height, const std::vector<std::string>& files);
     // Releases the GL objects while the context is still current.
     ~Viewer();
     Viewer(const Viewer&) = delete;
