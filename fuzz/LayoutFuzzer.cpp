@@ -87,14 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int axis = 0; axis < 3; ++axis)
             FUZZ_REQUIRE(std::fabs(p.scale[axis]) >= layout::minScale);
         // What is kept writes back to a line that reads as the same.
-        std::string path;
+        std::string pathAgain;
         layout::Placement again;
         std::string reason;
-        FUZZ_REQUIRE(layout::parseKeptLine(layout::formatKeptLine(kept.path, p), path, again, reason));
-        FUZZ_REQUIRE(path == kept.path && again.name == p.name && again.position == p.position &&
+        FUZZ_REQUIRE(layout::parseKeptLine(layout::formatKeptLine(kept.path, p), pathAgain, again, reason));
+        FUZZ_REQUIRE(pathAgain == kept.path && again.name == p.name && again.position == p.position &&
             again.rotation == p.rotation && again.scale == p.scale);
     }
-    FUZZ_REQUIRE(static_cast<size_t>(lastLine) <= lineCount(std::string(reinterpret_cast<const char*>(data), size)) + 1);
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    FUZZ_REQUIRE(static_cast<size_t>(lastLine) <= lineCount(text) + 1);
     int moved = 0;
     for (size_t i = 0; i < objects.size(); ++i) {
         const SceneObject& object = objects[i];

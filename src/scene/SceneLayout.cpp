@@ -150,7 +150,7 @@ bool parseLine(const std::string& line, Placement& placement, std::string& reaso
     return true;
 }
 
-std::string quoted(const std::string& text)
+std::string quoteField(const std::string& text)
 {
     std::string result = "\"";
     for (char c : text) {
@@ -163,7 +163,7 @@ std::string quoted(const std::string& text)
 
 std::string formatKeptLine(const std::string& path, const Placement& placement)
 {
-    return std::string(keptModelKeyword) + ' ' + quoted(path) + ' ' + quoted(placement.name) +
+    return std::string(keptModelKeyword) + ' ' + quoteField(path) + ' ' + quoteField(placement.name) +
         placementNumbers(placement);
 }
 
@@ -264,7 +264,8 @@ ApplyResult applyLayout(std::istream& in, std::vector<SceneObject>& objects, con
             if (!usable)
                 result.problems.push_back({lineNumber, reason, line});
             else if (!seen.insert(kept.placement.name).second)
-                result.problems.push_back({lineNumber, kept.placement.name + " is placed by an earlier line", line});
+                result.problems.push_back(
+                    {lineNumber, quoteField(kept.placement.name) + " is placed by an earlier line", line});
             else
                 result.keptModels.push_back(kept);
             continue;

@@ -49,11 +49,11 @@ bool parseLine(const std::string& line, Placement& placement, std::string& reaso
 
 // A user's object: the file it came from (as written in the layout) and its placement.
 std::string formatKeptLine(const std::string& path, const Placement& placement);
+// text in double quotes, with the escapes above: also how reports name a path or a kept name.
+std::string quoteField(const std::string& text);
 // Reads one "+model" line; false with the reason when the keyword, a quoted field or a number is
 // missing or malformed.
 bool parseKeptLine(const std::string& line, std::string& path, Placement& placement, std::string& reason);
-// text in double quotes, with the escapes above.
-std::string quoted(const std::string& text);
 
 // sourcePath as the layout writes it: relative to workingDirectory (absolute) when the file lies
 // inside it, else absolute. Worked out on the names alone; links are not followed.

@@ -12,15 +12,16 @@
 namespace layout {
 namespace {
 
-// Why a kept model cannot be loaded from its file, or "" when the file is there.
+// Why a kept model cannot be loaded from its file, or "" when the file is there. The path is
+// quoted as in the file, so a line break in it cannot break the report's line.
 std::string missingFileReason(const std::string& path)
 {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (!std::filesystem::exists(status))
-        return "no such file " + path;
+        return "no such file " + quoteField(path);
     if (!std::filesystem::is_regular_file(status))
-        return "not a regular file " + path;
+        return "not a regular file " + quoteField(path);
     return "";
 }
 

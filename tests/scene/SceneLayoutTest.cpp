@@ -463,23 +463,28 @@ TEST(LayoutFile, AKeptNameIsUsedByOneLineOnly)
     std::istringstream in("+model \"a.obj\" \"duck\" 1 2 3 0 0 0 1 1 1\n"
                           "+model \"b.obj\" \"duck\" 4 5 6 0 0 0 1 1 1\n"
                           "well 10 20 30 0 0 0 1 1 1\n"
-                          "+model \"c.obj\" \"well\" 1 2 3 0 0 0 1 1 1\n");
+                          "+model \"c.obj\" \"well\" 1 2 3 0 0 0 1 1 1\n"
+                          "+model \"d.obj\" \"two\\nlines\" 1 2 3 0 0 0 1 1 1\n"
+                          "+model \"e.obj\" \"two\\nlines\" 1 2 3 0 0 0 1 1 1\n");
     const layout::ApplyResult result = layout::applyLayout(in, objects);
-    ASSERT_EQ(result.keptModels.size(), 1u);
+    ASSERT_EQ(result.keptModels.size(), 2u);
     EXPECT_EQ(result.keptModels[0].path, "a.obj");
+    EXPECT_EQ(result.keptModels[1].placement.name, "two\nlines");
     EXPECT_EQ(result.applied, 1);
-    ASSERT_EQ(result.problems.size(), 2u);
+    ASSERT_EQ(result.problems.size(), 3u);
     EXPECT_EQ(result.problems[0].lineNumber, 2);
-    EXPECT_EQ(result.problems[0].reason, "duck is placed by an earlier line");
+    EXPECT_EQ(result.problems[0].reason, "\"duck\" is placed by an earlier line");
     EXPECT_EQ(result.problems[1].lineNumber, 4);
-    EXPECT_EQ(result.problems[1].reason, "well is placed by an earlier line");
+    EXPECT_EQ(result.problems[1].reason, "\"well\" is placed by an earlier line");
+    // Reported as written, so the report stays on one line.
+    EXPECT_EQ(result.problems[2].reason, "\"two\\nlines\" is placed by an earlier line");
 }
 
 TEST(LayoutFile, AKeptModelWhoseFileIsGoneIsReportedAndTheRestApplies)
 {
     TempDir dir;
     const std::string there = dir.write("my duck.obj", "o duck\n");
-    const std::string gone = dir.file("gone duck.obj");
+    const std::string gone = dir.file("gone\nduck.obj");
     std::filesystem::create_directory(dir.file("folder.obj"));
     layout::Placement placement {"duck", {1, 2, 3}, {0, 90, 0}, glm::vec3(2.0f)};
     const std::string thereLine = layout::formatKeptLine(there, placement);
@@ -496,8 +501,8 @@ TEST(LayoutFile, AKeptModelWhoseFileIsGoneIsReportedAndTheRestApplies)
     testing::internal::CaptureStderr();
     const layout::RestoreResult restored = layout::restore(objects, path);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-        path + ":2: no such file " + gone + ": " + goneLine + "\n" + path + ":4: not a regular file " +
-            dir.file("folder.obj") + ": " + folderLine + "\n");
+        path + ":2: no such file \"" + dir.file("gone\\nduck.obj") + "\": " + goneLine + "\n" + path +
+            ":4: not a regular file \"" + dir.file("folder.obj") + "\": " + folderLine + "\n");
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
         "Scene layout restored from " + path + ": 2 objects placed, 1 added object to load\n");
     EXPECT_EQ(restored.placed, 2);
