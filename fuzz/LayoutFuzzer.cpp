@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the layout reader as the content of sceneLayout.txt, through the same
-// file reading and reports as at start-up, with the town's objects to place.
+// file reading and reports as at start-up, with the town's objects to place and the user's
+// objects ("+model" lines) to keep.
 #include "FuzzCheck.h"
 #include "scene/ObjectTransform.h"
 #include "scene/SceneLayout.h"
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/mman.h>
@@ -62,16 +64,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::ostringstream err;
     std::streambuf* const oldOut = std::cout.rdbuf(out.rdbuf());
     std::streambuf* const oldErr = std::cerr.rdbuf(err.rdbuf());
-    const int placed = layout::restore(objects, path);
+    const layout::RestoreResult restored = layout::restore(objects, path);
     std::cout.rdbuf(oldOut);
     std::cerr.rdbuf(oldErr);
+    const int placed = restored.placed;
 
     FUZZ_REQUIRE(placed >= 0 && placed <= 13);
     // Twenty bad lines one by one, then one line for the rest, or one line refusing the file.
     FUZZ_REQUIRE(lineCount(err.str()) <= 21);
     FUZZ_REQUIRE(lineCount(out.str()) <= 1);
     if (size > layout::maxFileBytes)
-        FUZZ_REQUIRE(placed == 0 && lineCount(err.str()) == 1);
+        FUZZ_REQUIRE(placed == 0 && restored.keptModels.empty() && lineCount(err.str()) == 1);
+    std::set<std::string> keptNames;
+    int lastLine = 0;
+    for (const layout::KeptModel& kept : restored.keptModels) {
+        const layout::Placement& p = kept.placement;
+        FUZZ_REQUIRE(!kept.path.empty() && !p.name.empty() && keptNames.insert(p.name).second);
+        FUZZ_REQUIRE(kept.lineNumber > lastLine);
+        lastLine = kept.lineNumber;
+        FUZZ_REQUIRE(finite(p.position) && finite(p.rotation) && finite(p.scale));
+        FUZZ_REQUIRE(withinWorld(p.position) && withinWorld(p.rotation) && withinWorld(p.scale));
+        for (int axis = 0; axis < 3; ++axis)
+            FUZZ_REQUIRE(std::fabs(p.scale[axis]) >= layout::minScale);
+        // What is kept writes back to a line that reads as the same.
+        std::string pathAgain;
+        layout::Placement again;
+        std::string reason;
+        FUZZ_REQUIRE(layout::parseKeptLine(layout::formatKeptLine(kept.path, p), pathAgain, again, reason));
+        FUZZ_REQUIRE(pathAgain == kept.path && again.name == p.name && again.position == p.position &&
+            again.rotation == p.rotation && again.scale == p.scale);
+    }
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    FUZZ_REQUIRE(static_cast<size_t>(lastLine) <= lineCount(text) + 1);
     int moved = 0;
     for (size_t i = 0; i < objects.size(); ++i) {
         const SceneObject& object = objects[i];

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include <cstddef>
+#include <functional>
 #include <istream>
 #include <string>
 #include <vector>
@@ -14,6 +15,14 @@
 // with the world position, the rotation in degrees and the scale, each number written with
 // enough digits to read back as the same float. Lines starting with '#' and blank lines are
 // ignored. GL-free: the scene applies what is read.
+//
+// An object the user added from a model file of their own is kept on a line of its own kind:
+//   +model "PATH" "NAME" x y z rotation_x rotation_y rotation_z scale_x scale_y scale_z
+// "+model" can be no town object's name. PATH and NAME are always written in double quotes;
+// inside them a backslash is written \\, a double quote \" and a line break \n, and every other
+// character, spaces and tabs included, stands as it is. PATH is relative to the working
+// directory when the file lies inside it, else absolute. A town-only layout has no such line and
+// reads and writes as it always has.
 namespace layout {
 
 constexpr const char* fileName = "sceneLayout.txt";
@@ -24,6 +33,7 @@ constexpr std::size_t maxFileBytes = 64 * 1024;
 // damaged file; an object there would be lost from view or collapse to nothing.
 constexpr float maxMagnitude = 100000.0f;
 constexpr float minScale = 1e-4f;
+constexpr const char* keptModelKeyword = "+model";
 
 struct Placement {
     std::string name;
@@ -37,7 +47,22 @@ std::string formatLine(const Placement& placement);
 // finite or out of range.
 bool parseLine(const std::string& line, Placement& placement, std::string& reason);
 
-// The whole file for these objects, in their order (objects without a name are left out).
+// A user's object: the file it came from (as written in the layout) and its placement.
+std::string formatKeptLine(const std::string& path, const Placement& placement);
+// text in double quotes, with the escapes above: also how reports name a path or a kept name.
+std::string quoteField(const std::string& text);
+// Reads one "+model" line; false with the reason when the keyword, a quoted field or a number is
+// missing or malformed.
+bool parseKeptLine(const std::string& line, std::string& path, Placement& placement, std::string& reason);
+
+// sourcePath as the layout writes it: relative to workingDirectory (absolute) when the file lies
+// inside it, else absolute. Worked out on the names alone; links are not followed.
+std::string layoutPath(const std::string& sourcePath, const std::string& workingDirectory);
+
+// The whole file for these objects, in their order (objects without a name are left out): the
+// user's objects (a sourcePath) on "+model" lines with paths as layoutPath gives them.
+std::string layoutText(const std::vector<SceneObject>& objects, const std::string& workingDirectory);
+// The same for the process's working directory.
 std::string layoutText(const std::vector<SceneObject>& objects);
 
 struct Problem {
@@ -46,15 +71,25 @@ struct Problem {
     std::string line;
 };
 
+// A user's object the layout keeps, for the caller to load from its file and place.
+struct KeptModel {
+    std::string path;    // as written: relative to the working directory, or absolute
+    Placement placement; // its name and where it stands
+    int lineNumber = 0;
+};
+
 struct ApplyResult {
     int applied = 0;
     std::vector<Problem> problems;
+    std::vector<KeptModel> keptModels; // in the order of their lines
 };
 
-// Applies every readable line to the object of its name: position, rotation and scale, with
-// the matrix rebuilt from them. A line that cannot be read, names no object or names one a
-// second time is reported and changes nothing.
-ApplyResult applyLayout(std::istream& in, std::vector<SceneObject>& objects);
+// Applies every readable town line to the object of its name: position, rotation and scale, with
+// the matrix rebuilt from them, and gathers the "+model" lines. A line that cannot be read, names
+// no object, uses a name an earlier line used or (with checkFile) keeps a model whose file cannot
+// be used is reported and changes nothing.
+using FileCheck = std::function<std::string(const std::string& path)>; // why not, or "" when usable
+ApplyResult applyLayout(std::istream& in, std::vector<SceneObject>& objects, const FileCheck& checkFile = nullptr);
 
 } // namespace layout
 
@@ -64,11 +99,17 @@ namespace layout {
 // prints where it went, or why it could not be written (standard error). True when saved.
 bool save(const std::vector<SceneObject>& objects, const std::string& path);
 
-// At start-up, when path exists: applies it and prints how many objects it placed; each line
-// that could not be used is reported on standard error as "path:line: reason: text" (the first
-// ones, then how many more). A file that is not a regular file, is larger than maxFileBytes or
-// cannot be read is refused with one line and changes nothing.
-// Returns the number of objects placed (0 when there is no file).
-int restore(std::vector<SceneObject>& objects, const std::string& path);
+struct RestoreResult {
+    int placed = 0;                    // town objects placed
+    std::vector<KeptModel> keptModels; // the user's objects whose files are there, to load and place
+};
+
+// At start-up, when path exists: applies it and prints how many objects it placed (and how many
+// added objects it keeps for loading); each line that could not be used, or keeps an object whose
+// file is gone, is reported on standard error as "path:line: reason: text" (the first ones, then
+// how many more). A file that is not a regular file, is larger than maxFileBytes or cannot be
+// read is refused with one line and changes nothing.
+// Nothing placed and nothing kept when there is no file.
+RestoreResult restore(std::vector<SceneObject>& objects, const std::string& path);
 
 } // namespace layout

@@ -5,10 +5,27 @@
 #include "common/InputFile.h"
 #include "common/LineReports.h"
 
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
 namespace layout {
+namespace {
+
+// Why a kept model cannot be loaded from its file, or "" when the file is there. The path is
+// quoted as in the file, so a line break in it cannot break the report's line.
+std::string missingFileReason(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
+        return "no such file " + quoteField(path);
+    if (!std::filesystem::is_regular_file(status))
+        return "not a regular file " + quoteField(path);
+    return "";
+}
+
+} // namespace
 
 bool save(const std::vector<SceneObject>& objects, const std::string& path)
 {
@@ -21,24 +38,34 @@ bool save(const std::vector<SceneObject>& objects, const std::string& path)
     return true;
 }
 
-int restore(std::vector<SceneObject>& objects, const std::string& path)
+RestoreResult restore(std::vector<SceneObject>& objects, const std::string& path)
 {
+    RestoreResult restored;
     const InputFile file = readInputFile(path, maxFileBytes);
     // No file is the usual case: the town as it was built.
     if (file.missing())
-        return 0;
+        return restored;
     if (!file.read()) {
         errLine("Failed to read the scene layout from ", path, ": ", file.reason);
-        return 0;
+        return restored;
     }
     std::istringstream text(file.text);
-    const ApplyResult result = applyLayout(text, objects);
+    ApplyResult result = applyLayout(text, objects, missingFileReason);
+    restored.placed = result.applied;
+    restored.keptModels = std::move(result.keptModels);
     LineReports reports(std::cerr, path);
     for (const Problem& problem : result.problems)
         reports.report(path + ":" + std::to_string(problem.lineNumber) + ": " + problem.reason + ": " + problem.line);
     reports.finish();
-    outLine("Scene layout restored from ", path, ": ", result.applied, result.applied == 1 ? " object placed" : " objects placed");
-    return result.applied;
+    const std::size_t kept = restored.keptModels.size();
+    if (kept == 0)
+        outLine("Scene layout restored from ", path, ": ", result.applied,
+            result.applied == 1 ? " object placed" : " objects placed");
+    else
+        outLine("Scene layout restored from ", path, ": ", result.applied,
+            result.applied == 1 ? " object placed, " : " objects placed, ", kept,
+            kept == 1 ? " added object to load" : " added objects to load");
+    return restored;
 }
 
 } // namespace layout

@@ -20,11 +20,16 @@ Viewer::Viewer(GLFWwindow* window, int width, int height, const std::vector<std:
     controller->otherActions = [this](Action action) { performOther(action); };
 
     frame->setup();
-    frame->openAtStart(files);
     if (frame->camera.loadPath(InputController::recordedPathFile))
         frame->camera.startPlayback(static_cast<float>(glfwGetTime()));
-    // Objects placed and saved (F5) in an earlier run stand where they were left.
-    layout::restore(frame->scene->objects, layout::fileName);
+    // Objects placed and saved (F5) in an earlier run stand where they were left; the ones the
+    // user added from files load again on the side, before the files named this time.
+    const layout::RestoreResult restored = layout::restore(frame->scene->objects, layout::fileName);
+    for (const layout::KeptModel& kept : restored.keptModels) {
+        const layout::Placement& place = kept.placement;
+        frame->openKept(kept.path, place.name, place.position, place.rotation, place.scale);
+    }
+    frame->openAtStart(files);
     controller->scene = frame->scene.get();
 
     tools = std::make_unique<ViewerTools>();

@@ -21,7 +21,7 @@ public:
     // one and restores a saved layout, then drops the keys pressed while loading. The model
     // files are imported while the first frames are drawn and join the town in front of the
     // camera's start as each is ready.
-    Viewer(GLFWwindow* window, int width, int height, const std::vector<std::string>& files = {});
+    Viewer(GLFWwindow* window, int width, int height, const std::vector<std::string>& files);
     // Releases the GL objects while the context is still current.
     ~Viewer();
     Viewer(const Viewer&) = delete;

@@ -1,12 +1,20 @@
 #include "app/Settings.h"
+#include "app/ViewerOptions.h"
 #include "common/AllocatorPolicy.h"
 #include "viewer/Viewer.h"
 #include "viewer/ViewerWindow.h"
 
 #include <GLFW/glfw3.h>
 
-int main()
+#include <iostream>
+
+int main(int argc, char** argv)
 {
+    // Help, the version and a bad command line are answered before anything is loaded.
+    const ViewerOptions options = parseViewerOptions(argc, argv);
+    const int answered = answerWithoutWindow(options, std::cout, std::cerr);
+    if (answered >= 0)
+        return answered;
     applyAllocatorPolicy();
     const Settings settings = readSettings("assets/settings.ini");
     int status = 0;
@@ -14,7 +22,7 @@ int main()
     if (!window)
         return status;
     {
-        Viewer viewer(window, settings.width, settings.height);
+        Viewer viewer(window, settings.width, settings.height, options.files);
         viewer.run();
     }
     glfwTerminate();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -86,42 +88,165 @@ TEST(CaptureOptions, VideoOfAFlight)
 struct BadCase {
     const char* name;
     std::vector<const char*> args;
+    const char* message;
 };
 
 class BadArguments : public ::testing::TestWithParam<BadCase> {};
 
-TEST_P(BadArguments, AreRejectedWithAMessage)
+TEST_P(BadArguments, AreRejectedWithTheirMessage)
 {
-    EXPECT_NE(parse(GetParam().args).error, "");
+    EXPECT_EQ(parse(GetParam().args).error, GetParam().message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BadArguments,
-    ::testing::Values(BadCase {"UnknownFlag", {"--fast"}}, BadCase {"SizeWithoutCross", {"--size", "800"}},
-        BadCase {"ZeroWidth", {"--size", "0x600"}}, BadCase {"TrailingText", {"--frames", "10x"}},
-        BadCase {"ZeroFrames", {"--frames", "0"}}, BadCase {"NegativeStep", {"--step", "-1"}},
-        BadCase {"SwitchNotOnOff", {"--point-light", "yes"}}, BadCase {"MissingValue", {"--out"}},
-        BadCase {"VideoWithoutFlight", {"--video", "out.mp4"}},
-        BadCase {"VideoOfTheBaseline", {"--video", "out.mp4", "--path", "p.txt", "--baseline"}},
-        BadCase {"ZeroFps", {"--video", "out.mp4", "--path", "p.txt", "--fps", "0"}},
-        BadCase {"FpsBeyond240", {"--video", "out.mp4", "--path", "p.txt", "--fps", "241"}},
-        BadCase {"VideoOfOnePixel", {"--video", "out.mp4", "--path", "p.txt", "--size", "1x1"}},
-        BadCase {"VideoOneColumnWide", {"--video", "out.mp4", "--path", "p.txt", "--size", "1x600"}},
-        BadCase {"VideoOneRowHigh", {"--size", "800x1", "--video", "out.mp4", "--path", "p.txt"}},
-        BadCase {"NegativeWarmup", {"--warmup", "-1"}}, BadCase {"WarmupNotANumber", {"--warmup", "some"}},
-        BadCase {"EmptyCsv", {"--csv", ""}}, BadCase {"EmptyJson", {"--json", ""}},
-        BadCase {"CsvWithoutFile", {"--csv"}}, BadCase {"EmptyRef", {"--ref", ""}},
-        BadCase {"RefWithoutImage", {"--ref"}},
-        BadCase {"ThresholdOverOne", {"--ref", "a.png", "--ref-threshold", "1.5"}},
-        BadCase {"NegativeThreshold", {"--ref", "a.png", "--ref-threshold", "-0.1"}},
-        BadCase {"ThresholdNotANumber", {"--ref", "a.png", "--ref-threshold", "low"}},
-        BadCase {"ThresholdNaN", {"--ref", "a.png", "--ref-threshold", "nan"}},
-        BadCase {"ThresholdWithoutRef", {"--ref-threshold", "0.1"}},
-        BadCase {"RefOfTheBaseline", {"--ref", "a.png", "--baseline"}},
-        BadCase {"RefOfAVideo", {"--ref", "a.png", "--video", "out.mp4", "--path", "p.txt"}},
-        BadCase {"CsvOfAVideo", {"--csv", "f.csv", "--video", "out.mp4", "--path", "p.txt"}},
-        BadCase {"JsonOfAVideo", {"--json", "f.json", "--video", "out.mp4", "--path", "p.txt"}},
-        BadCase {"CsvAndJsonInOneFile", {"--csv", "figures", "--json", "figures"}}),
+const BadCase badCases[] = {
+    {"UnknownFlag", {"--fast"}, "unknown option: --fast"},
+    {"UnknownShortFlag", {"-x"}, "unknown option: -x"},
+    {"UnknownWithItsValue", {"--fast=1", "--frames", "3"}, "unknown option: --fast=1"},
+    {"StrayWord", {"--frames", "3", "extra"}, "unknown option: extra"},
+    {"SizeWithoutCross", {"--size", "800"}, "bad value for --size: 800"},
+    {"ZeroWidth", {"--size", "0x600"}, "bad value for --size: 0x600"},
+    {"WiderThan8192", {"--size", "8193x600"}, "bad value for --size: 8193x600"},
+    {"TrailingText", {"--frames", "10x"}, "bad value for --frames: 10x"},
+    {"ZeroFrames", {"--frames", "0"}, "bad value for --frames: 0"},
+    {"FramesBeyondAMillion", {"--frames", "1000001"}, "bad value for --frames: 1000001"},
+    {"NegativeStep", {"--step", "-1"}, "bad value for --step: -1"},
+    {"StepOverTen", {"--step", "10.5"}, "bad value for --step: 10.5"},
+    {"SwitchNotOnOff", {"--point-light", "yes"}, "bad value for --point-light: yes"},
+    {"MissingValue", {"--out"}, "bad value for --out: missing"},
+    {"MissingValueAfterOthers", {"--frames", "3", "--normal-mapping"}, "bad value for --normal-mapping: missing"},
+    {"FirstBadValueInTheOrderGiven", {"--warmup", "x", "--frames", "0"}, "bad value for --warmup: x"},
+    {"VideoWithoutFlight", {"--video", "out.mp4"}, "--video needs a flight to render: --path FILE"},
+    {"VideoOfTheBaseline", {"--video", "out.mp4", "--path", "p.txt", "--baseline"},
+        "--video and --baseline cannot go together"},
+    {"ZeroFps", {"--video", "out.mp4", "--path", "p.txt", "--fps", "0"}, "bad value for --fps: 0"},
+    {"FpsBeyond240", {"--video", "out.mp4", "--path", "p.txt", "--fps", "241"}, "bad value for --fps: 241"},
+    {"VideoOfOnePixel", {"--video", "out.mp4", "--path", "p.txt", "--size", "1x1"},
+        "--video needs a size of at least 2x2: 1x1"},
+    {"VideoOneColumnWide", {"--video", "out.mp4", "--path", "p.txt", "--size", "1x600"},
+        "--video needs a size of at least 2x2: 1x600"},
+    {"VideoOneRowHigh", {"--size", "800x1", "--video", "out.mp4", "--path", "p.txt"},
+        "--video needs a size of at least 2x2: 800x1"},
+    {"NegativeWarmup", {"--warmup", "-1"}, "bad value for --warmup: -1"},
+    {"WarmupNotANumber", {"--warmup", "some"}, "bad value for --warmup: some"},
+    {"EmptyCsv", {"--csv", ""}, "bad value for --csv: "},
+    {"EmptyJson", {"--json", ""}, "bad value for --json: "},
+    {"CsvWithoutFile", {"--csv"}, "bad value for --csv: missing"},
+    {"EmptyRef", {"--ref", ""}, "bad value for --ref: "},
+    {"RefWithoutImage", {"--ref"}, "bad value for --ref: missing"},
+    {"ThresholdOverOne", {"--ref", "a.png", "--ref-threshold", "1.5"}, "bad value for --ref-threshold: 1.5"},
+    {"NegativeThreshold", {"--ref", "a.png", "--ref-threshold", "-0.1"}, "bad value for --ref-threshold: -0.1"},
+    {"ThresholdNotANumber", {"--ref", "a.png", "--ref-threshold", "low"}, "bad value for --ref-threshold: low"},
+    {"ThresholdNaN", {"--ref", "a.png", "--ref-threshold", "nan"}, "bad value for --ref-threshold: nan"},
+    {"ThresholdWithoutRef", {"--ref-threshold", "0.1"}, "--ref-threshold needs a reference: --ref IMAGE"},
+    {"RefOfTheBaseline", {"--ref", "a.png", "--baseline"},
+        "--baseline and --ref cannot go together: the baseline draws no scene to compare"},
+    {"RefOfAVideo", {"--ref", "a.png", "--video", "out.mp4", "--path", "p.txt"},
+        "--video and --ref cannot go together"},
+    {"CsvOfAVideo", {"--csv", "f.csv", "--video", "out.mp4", "--path", "p.txt"},
+        "--video writes no figures: --csv and --json time frames, not a video"},
+    {"JsonOfAVideo", {"--json", "f.json", "--video", "out.mp4", "--path", "p.txt"},
+        "--video writes no figures: --csv and --json time frames, not a video"},
+    {"CsvAndJsonInOneFile", {"--csv", "figures", "--json", "figures"}, "--csv and --json name the same file: figures"},
+    {"EmptyAdd", {"--add", ""}, "bad value for --add: "},
+    {"AddWithoutFile", {"--add"}, "bad value for --add: missing"},
+    {"AddTakesOneFileEachTime", {"--add", "a.obj", "b.obj"}, "unknown option: b.obj"},
+    {"AddToTheBaseline", {"--baseline", "--add", "a.obj"},
+        "--baseline and --add cannot go together: the baseline draws no scene to add to"},
+    {"PassesWithoutFolder", {"--passes"}, "bad value for --passes: missing"},
+    {"ViewWithoutName", {"--view"}, "bad value for --view: missing"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, BadArguments, ::testing::ValuesIn(badCases),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CaptureOptions, AddedFilesPassesAndView)
+{
+    const CaptureParse p = parse({"--add", "duck.dae", "--view", "normals", "--add", "my models/old house.obj",
+        "--passes", "passes", "--add=box.obj", "--add", "duck.dae"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.addFiles, (std::vector<std::string> {"duck.dae", "my models/old house.obj", "box.obj",
+        "duck.dae"}));
+    EXPECT_EQ(p.options.passesDir, "passes");
+    EXPECT_EQ(p.options.viewName, "normals");
+    const CaptureParse none = parse({});
+    EXPECT_TRUE(none.options.addFiles.empty());
+    EXPECT_EQ(none.options.passesDir, "");
+    EXPECT_EQ(none.options.viewName, "");
+}
+
+TEST(CaptureOptions, ValuesThatLookLikeOptionsAreTakenAsValues)
+{
+    // Every option takes the word after it, as it always has: a file may start with dashes.
+    const CaptureParse p = parse({"--out", "--wireframe", "--path", "-flight.txt"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.outDir, "--wireframe");
+    EXPECT_EQ(p.options.pathFile, "-flight.txt");
+    EXPECT_FALSE(p.options.wireframe);
+    // Given twice, the last value holds.
+    EXPECT_EQ(parse({"--frames", "5", "--frames", "7"}).options.frames, 7);
+}
+
+enum class Answer { Run, Usage, Error };
+
+struct AnswerCase {
+    const char* name;
+    std::vector<const char*> args;
+    Answer answer;
+};
+
+const AnswerCase answerCases[] = {
+    {"NoArguments", {}, Answer::Run},
+    {"Help", {"--help"}, Answer::Usage},
+    {"ShortHelp", {"-h"}, Answer::Usage},
+    {"HelpAfterGoodOptions", {"--frames", "3", "--help"}, Answer::Usage},
+    {"HelpBeforeABadValue", {"--help", "--frames", "0"}, Answer::Usage},
+    {"HelpBeforeAnUnknownOption", {"--help", "--fast"}, Answer::Usage},
+    {"BadValueBeforeHelp", {"--frames", "0", "--help"}, Answer::Error},
+    {"UnknownOption", {"--fast"}, Answer::Error},
+    {"Conflict", {"--ref", "a.png", "--baseline"}, Answer::Error},
+    {"MissingValue", {"--size"}, Answer::Error},
+};
+
+class CaptureAnswer : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(CaptureAnswer, GivesTheUsageOrTheErrorWithItsStatus)
+{
+    const CaptureParse parsed = parse(GetParam().args);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = answerBeforeRun(parsed, out, err);
+    switch (GetParam().answer) {
+    case Answer::Run:
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(out.str() + err.str(), "");
+        break;
+    case Answer::Usage:
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(out.str(), captureUsage());
+        EXPECT_EQ(err.str(), "");
+        break;
+    case Answer::Error:
+        ASSERT_NE(parsed.error, "");
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(err.str(), parsed.error + "\n" + captureUsage());
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CaptureAnswer, ::testing::ValuesIn(answerCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CaptureUsage, StartsWithUsageAndNamesEveryOption)
+{
+    const std::string usage = captureUsage();
+    EXPECT_EQ(usage.rfind("usage: eldvarra-capture ", 0), 0u) << "scripts look for a line starting with usage:";
+    for (const char* option : {"--size", "--frames", "--step", "--path", "--out", "--every", "--wireframe",
+             "--point-light", "--normal-mapping", "--baseline", "--profile-frames", "--warmup", "--csv", "--json",
+             "--ref", "--ref-threshold", "--video", "--fps", "--add FILE", "--passes DIR", "--view NAME",
+             "write one frame's images pass by pass into DIR", "draw with the debug view NAME (final by default)"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
 
 } // namespace
 

@@ -167,7 +167,7 @@ TEST_P(LayoutFileKinds, AreRefusedWithOneLineAndPlaceNothing)
     std::vector<SceneObject> objects = {namedObject("well", {1, 2, 3}, {0, 0, 0}, glm::vec3(1.5f))};
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(layout::restore(objects, path), 0);
+    EXPECT_EQ(layout::restore(objects, path).placed, 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
         "Failed to read the scene layout from " + path + ": " + reason + "\n");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -182,7 +182,9 @@ TEST(LayoutFile, NoFileIsTheTownAsBuiltWithoutAWord)
     std::vector<SceneObject> objects = {namedObject("well", {1, 2, 3}, {0, 0, 0}, glm::vec3(1.5f))};
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(layout::restore(objects, dir.file("sceneLayout.txt")), 0);
+    const layout::RestoreResult restored = layout::restore(objects, dir.file("sceneLayout.txt"));
+    EXPECT_EQ(restored.placed, 0);
+    EXPECT_TRUE(restored.keptModels.empty());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
@@ -209,7 +211,7 @@ TEST_P(LayoutByteOrderMark, IsSkippedAndTheFirstLineCounts)
         namedObject("tower", {4, 5, 6}, {-90, 0, 0}, glm::vec3(1.0f))};
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(layout::restore(objects, path), GetParam().placed);
+    EXPECT_EQ(layout::restore(objects, path).placed, GetParam().placed);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     if (GetParam().placed > 0) {
@@ -231,13 +233,285 @@ TEST(LayoutFile, BadLinesBeyondTwentyAreCountedInOneLine)
     std::vector<SceneObject> objects = {namedObject("well", {1, 2, 3}, {0, 0, 0}, glm::vec3(1.5f))};
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(layout::restore(objects, path), 1);
+    EXPECT_EQ(layout::restore(objects, path).placed, 1);
     std::string expected;
     for (int i = 1; i <= 20; ++i)
         expected += path + ":" + std::to_string(i) + ": no object named dragon: dragon 1 2 3 0 0 0 1 1 1\n";
     expected += path + ": 280 more bad lines not reported\n";
     EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Scene layout restored from " + path + ": 1 object placed\n");
+}
+
+// The user's objects, kept on "+model" lines.
+
+struct KeptLineCase {
+    const char* name;
+    const char* line;
+    const char* path;   // read when valid
+    const char* object; // read when valid
+    const char* reason; // part of the reason, when refused
+};
+
+const KeptLineCase keptLineCases[] = {
+    {"Plain", "+model \"duck.dae\" \"duck\" 1 2 3 0 90 0 1 1 1", "duck.dae", "duck", nullptr},
+    {"SpacesAndTabsInside", "+model\t\"my models/old  house.obj\"\t\"old house\"\t1 2 3 0 0 0 1 1 1",
+        "my models/old  house.obj", "old house", nullptr},
+    {"Indented", "   +model \"/abs/a.obj\" \"a\" 1 2 3 0 0 0 1 1 1", "/abs/a.obj", "a", nullptr},
+    {"Escapes", R"(+model "say \"hi\"\\x\nz.obj" "b\\" 1 2 3 0 0 0 1 1 1)", "say \"hi\"\\x\nz.obj", "b\\", nullptr},
+    {"NumbersLikeTownLines", "+model \"a.obj\" \"a\" 8.98e0 -7.9e+01 21.08 0 1e-3 -0 0.7 0.7 0.7", "a.obj", "a",
+        nullptr},
+    {"KeywordOnly", "+model", "", "", "no file path in double quotes"},
+    {"PathWithoutQuotes", "+model duck.dae \"duck\" 1 2 3 0 0 0 1 1 1", "", "", "no file path in double quotes"},
+    {"NameWithoutQuotes", "+model \"duck.dae\" duck 1 2 3 0 0 0 1 1 1", "", "", "no object name in double quotes"},
+    {"NoName", "+model \"duck.dae\"", "", "", "no object name in double quotes"},
+    {"PathNeverClosed", "+model \"duck.dae 1 2 3 0 0 0 1 1 1", "", "", "no closing quote after the file path"},
+    {"NameNeverClosed", "+model \"duck.dae\" \"duck 1 2 3", "", "", "no closing quote after the object name"},
+    {"BackslashAtTheEnd", "+model \"duck.dae\\", "", "", "no closing quote after the file path"},
+    {"EscapedClosingQuote", "+model \"duck.dae\\\" \"duck\" 1 2 3 0 0 0 1 1 1", "", "",
+        "text right after the closing quote of the file path"},
+    {"UnknownEscape", R"(+model "C:\models\duck.dae" "duck" 1 2 3 0 0 0 1 1 1)", "", "",
+        "unknown escape \\m in the file path"},
+    {"TextAgainstTheQuote", "+model \"duck.dae\"\"duck\" 1 2 3 0 0 0 1 1 1", "", "",
+        "text right after the closing quote of the file path"},
+    {"EmptyPath", "+model \"\" \"duck\" 1 2 3 0 0 0 1 1 1", "", "", "empty file path"},
+    {"EmptyName", "+model \"duck.dae\" \"\" 1 2 3 0 0 0 1 1 1", "", "", "empty object name"},
+    {"Truncated", "+model \"duck.dae\" \"duck\" 1 2", "", "", "no number for z"},
+    {"FarAway", "+model \"duck.dae\" \"duck\" 1 2 3 0 0 0 1 1e38 1", "", "", "scale y out of range"},
+    {"ZeroScale", "+model \"duck.dae\" \"duck\" 1 2 3 0 0 0 0 1 1", "", "", "scale x too small"},
+    {"NotANumber", "+model \"duck.dae\" \"duck\" 1 nan 3 0 0 0 1 1 1", "", "", "y out of range"},
+    {"TextAfterTheScale", "+model \"duck.dae\" \"duck\" 1 2 3 0 0 0 1 1 1 \"x\"", "", "",
+        "unexpected text after the scale"},
+};
+
+class KeptLine : public ::testing::TestWithParam<KeptLineCase> {};
+
+TEST_P(KeptLine, IsReadOrRefusedWithItsReason)
+{
+    const KeptLineCase& c = GetParam();
+    std::string path = "untouched";
+    layout::Placement placement;
+    placement.name = "untouched";
+    std::string reason;
+    const bool valid = c.reason == nullptr;
+    EXPECT_EQ(layout::parseKeptLine(c.line, path, placement, reason), valid) << reason;
+    if (valid) {
+        EXPECT_EQ(path, c.path);
+        EXPECT_EQ(placement.name, c.object);
+    } else {
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        EXPECT_EQ(path, "untouched") << "a refused line leaves the path alone";
+        EXPECT_EQ(placement.name, "untouched");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, KeptLine, ::testing::ValuesIn(keptLineCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct QuotingCase {
+    const char* name;
+    std::string path;
+    std::string object;
+};
+
+const QuotingCase quotingCases[] = {
+    {"Plain", "models/duck.dae", "duck"},
+    {"Spaces", "/home/me/my models/old  house.obj", "old house"},
+    {"LeadingAndTrailingSpaces", " a.obj ", " a "},
+    {"Quotes", "say \"cheese\".obj", "\"quoted\""},
+    {"Backslashes", "a\\b\\\\c\\", "\\"},
+    {"BackslashBeforeQuote", "a\\\"b.obj", "x\\\""},
+    {"LineBreakAndTab", "two\nlines\tand tab.obj", "a\nb"},
+    {"EscapeLookalikes", "a\\n.obj", "\\n"},
+    {"Utf8", "modèles/maison ünd 家.obj", "maison"},
+    {"LooksLikeAKeptLine", "+model \"x\" \"y\"", "+model"},
+};
+
+class KeptLineQuoting : public ::testing::TestWithParam<QuotingCase> {};
+
+TEST_P(KeptLineQuoting, RoundTripsExactlyOnOneLine)
+{
+    layout::Placement placement;
+    placement.name = GetParam().object;
+    placement.position = {1.0f / 3.0f, -83.20000458f, 1e-7f};
+    placement.rotation = {359.99997f, -0.0f, 90.0f};
+    placement.scale = {0.7f, std::nextafter(0.7f, 1.0f), 12345.678f};
+    const std::string line = layout::formatKeptLine(GetParam().path, placement);
+    EXPECT_EQ(line.find('\n'), std::string::npos) << "a line break stays inside its line";
+    std::string path;
+    layout::Placement read;
+    std::string reason;
+    ASSERT_TRUE(layout::parseKeptLine(line, path, read, reason)) << reason << ": " << line;
+    EXPECT_EQ(path, GetParam().path);
+    EXPECT_EQ(read.name, GetParam().object);
+    EXPECT_EQ(read.position, placement.position);
+    EXPECT_EQ(read.rotation, placement.rotation);
+    EXPECT_EQ(read.scale, placement.scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, KeptLineQuoting, ::testing::ValuesIn(quotingCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LayoutPathCase {
+    const char* name;
+    const char* source;
+    const char* workingDirectory;
+    const char* written;
+};
+
+const LayoutPathCase layoutPathCases[] = {
+    {"RelativeInside", "models/duck.dae", "/home/me/town", "models/duck.dae"},
+    {"AbsoluteInside", "/home/me/town/my models/duck.dae", "/home/me/town", "my models/duck.dae"},
+    {"WorkingDirectoryWithSlash", "/home/me/town/a.obj", "/home/me/town/", "a.obj"},
+    {"DotsThatStayInside", "./models/../a.obj", "/home/me/town", "a.obj"},
+    {"AbsoluteOutside", "/usr/share/models/box.obj", "/home/me/town", "/usr/share/models/box.obj"},
+    {"RelativeOutside", "../other/a.obj", "/home/me/town", "/home/me/other/a.obj"},
+    {"SiblingWithTheSameStart", "/home/me/townhall/a.obj", "/home/me/town", "/home/me/townhall/a.obj"},
+    {"AbsoluteWithDotsOutside", "/home/me/town/../a.obj", "/home/me/town", "/home/me/a.obj"},
+    {"WorkingDirectoryIsRoot", "/srv/a.obj", "/", "srv/a.obj"},
+    {"NoWorkingDirectory", "models/a.obj", "", "models/a.obj"},
+};
+
+class KeptLinePath : public ::testing::TestWithParam<LayoutPathCase> {};
+
+TEST_P(KeptLinePath, IsRelativeInsideTheWorkingDirectoryElseAbsolute)
+{
+    EXPECT_EQ(layout::layoutPath(GetParam().source, GetParam().workingDirectory), GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, KeptLinePath, ::testing::ValuesIn(layoutPathCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+SceneObject addedObject(const std::string& name, const std::string& sourcePath, glm::vec3 position)
+{
+    SceneObject object = namedObject(name, position, {0.0f, 33.3f, 0.0f}, glm::vec3(0.25f));
+    object.sourcePath = sourcePath;
+    return object;
+}
+
+TEST(LayoutFile, AddedObjectsRoundTripBesideTheTown)
+{
+    TempDir dir;
+    const std::string inside = (dir.path() / "my models" / "old house.obj").string();
+    const std::vector<SceneObject> saved = {
+        namedObject("well", {1.0f / 3.0f, 2, 3}, {0, 45, 0}, glm::vec3(1.5f)),
+        addedObject("old house", inside, {std::nextafter(8.98f, 9.0f), -84, 1e-7f}),
+        namedObject("tower", {4, 5, 6}, {-90, 0, 0}, glm::vec3(1.0f)),
+        addedObject("box", "/usr/share/my box.obj", {-11.2f, -84, 24.9f}),
+    };
+    const std::string text = layout::layoutText(saved, dir.path().string());
+    EXPECT_NE(text.find("\"my models/old house.obj\""), std::string::npos) << "inside: relative\n" << text;
+    EXPECT_NE(text.find("\"/usr/share/my box.obj\""), std::string::npos) << "outside: absolute\n" << text;
+
+    std::vector<SceneObject> town = {namedObject("well", {0, 0, 0}, {0, 0, 0}, glm::vec3(1.0f)),
+        namedObject("tower", {0, 0, 0}, {0, 0, 0}, glm::vec3(1.0f))};
+    std::istringstream in(text);
+    const layout::ApplyResult result = layout::applyLayout(in, town);
+    EXPECT_TRUE(result.problems.empty());
+    EXPECT_EQ(result.applied, 2);
+    EXPECT_EQ(town[0].position, saved[0].position);
+    EXPECT_EQ(town[1].rotation, saved[2].rotation);
+    ASSERT_EQ(result.keptModels.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const layout::KeptModel& kept = result.keptModels[i];
+        const SceneObject& original = saved[2 * i + 1];
+        EXPECT_EQ(std::filesystem::path(kept.path).is_absolute() ? std::filesystem::path(kept.path)
+                                                                   : dir.path() / kept.path,
+            std::filesystem::path(original.sourcePath))
+            << kept.path;
+        EXPECT_EQ(kept.placement.name, original.name);
+        EXPECT_EQ(kept.placement.position, original.position);
+        EXPECT_EQ(kept.placement.rotation, original.rotation);
+        EXPECT_EQ(kept.placement.scale, original.scale);
+    }
+    // Line 1 is the heading; the first added object's line follows its own comment line.
+    EXPECT_EQ(result.keptModels[0].lineNumber, 4);
+    EXPECT_EQ(result.keptModels[1].lineNumber, 6);
+}
+
+TEST(LayoutFile, TownOnlyLayoutsAreWrittenAndReadAsBefore)
+{
+    const std::vector<SceneObject> town = {namedObject("house1", {11.8f, -83.2f, 23.45f}, {-90, -93, 0},
+                                               glm::vec3(1.5f)),
+        namedObject("sign", {8.98f, -79, 21.08f}, {0, 0.001f, -0.0f}, glm::vec3(0.7f))};
+    std::string expected =
+        "# Eldvarra scene layout: name x y z rotation_x rotation_y rotation_z scale_x scale_y scale_z\n";
+    for (const SceneObject& object : town)
+        expected += layout::formatLine({object.name, object.position, object.rotation, object.scale}) + '\n';
+    EXPECT_EQ(layout::layoutText(town, "/home/me/town"), expected);
+
+    // A file written before added objects were kept: every line counts as it did.
+    std::vector<SceneObject> objects = town;
+    std::istringstream in("# Eldvarra scene layout: name x y z rotation_x rotation_y rotation_z scale_x scale_y "
+                          "scale_z\n"
+                          "house1 11.8000002 -83.1999969 23.4500008 -90 -93 0 1.5 1.5 1.5\n"
+                          "sign 8.98000002 -79 21.0799999 0 0.00100000005 -0 0.699999988 0.699999988 0.699999988\n"
+                          "model 1 2 3 0 0 0 1 1 1\n"
+                          "+models 1 2 3 0 0 0 1 1 1\n");
+    const layout::ApplyResult result = layout::applyLayout(in, objects);
+    EXPECT_EQ(result.applied, 2);
+    EXPECT_TRUE(result.keptModels.empty());
+    ASSERT_EQ(result.problems.size(), 2u);
+    EXPECT_EQ(result.problems[0].reason, "no object named model");
+    EXPECT_EQ(result.problems[1].reason, "no object named +models");
+    EXPECT_EQ(objects[0].position, town[0].position);
+    EXPECT_EQ(objects[1].rotation, town[1].rotation);
+}
+
+TEST(LayoutFile, AKeptNameIsUsedByOneLineOnly)
+{
+    std::vector<SceneObject> objects = {namedObject("well", {1, 2, 3}, {0, 0, 0}, glm::vec3(1.5f))};
+    std::istringstream in("+model \"a.obj\" \"duck\" 1 2 3 0 0 0 1 1 1\n"
+                          "+model \"b.obj\" \"duck\" 4 5 6 0 0 0 1 1 1\n"
+                          "well 10 20 30 0 0 0 1 1 1\n"
+                          "+model \"c.obj\" \"well\" 1 2 3 0 0 0 1 1 1\n"
+                          "+model \"d.obj\" \"two\\nlines\" 1 2 3 0 0 0 1 1 1\n"
+                          "+model \"e.obj\" \"two\\nlines\" 1 2 3 0 0 0 1 1 1\n");
+    const layout::ApplyResult result = layout::applyLayout(in, objects);
+    ASSERT_EQ(result.keptModels.size(), 2u);
+    EXPECT_EQ(result.keptModels[0].path, "a.obj");
+    EXPECT_EQ(result.keptModels[1].placement.name, "two\nlines");
+    EXPECT_EQ(result.applied, 1);
+    ASSERT_EQ(result.problems.size(), 3u);
+    EXPECT_EQ(result.problems[0].lineNumber, 2);
+    EXPECT_EQ(result.problems[0].reason, "\"duck\" is placed by an earlier line");
+    EXPECT_EQ(result.problems[1].lineNumber, 4);
+    EXPECT_EQ(result.problems[1].reason, "\"well\" is placed by an earlier line");
+    // Reported as written, so the report stays on one line.
+    EXPECT_EQ(result.problems[2].reason, "\"two\\nlines\" is placed by an earlier line");
+}
+
+TEST(LayoutFile, AKeptModelWhoseFileIsGoneIsReportedAndTheRestApplies)
+{
+    TempDir dir;
+    const std::string there = dir.write("my duck.obj", "o duck\n");
+    const std::string gone = dir.file("gone\nduck.obj");
+    std::filesystem::create_directory(dir.file("folder.obj"));
+    layout::Placement placement {"duck", {1, 2, 3}, {0, 90, 0}, glm::vec3(2.0f)};
+    const std::string thereLine = layout::formatKeptLine(there, placement);
+    placement.name = "lost duck";
+    const std::string goneLine = layout::formatKeptLine(gone, placement);
+    placement.name = "odd duck";
+    const std::string folderLine = layout::formatKeptLine(dir.file("folder.obj"), placement);
+    const std::string path = dir.write("sceneLayout.txt",
+        "well 10 20 30 0 45 0 1.5 1.5 1.5\n" + goneLine + "\n" + thereLine + "\n" + folderLine + "\n" +
+            "tower 1 2 3 0 0 0 1 1 1\n");
+    std::vector<SceneObject> objects = {namedObject("well", {1, 2, 3}, {0, 0, 0}, glm::vec3(1.5f)),
+        namedObject("tower", {4, 5, 6}, {-90, 0, 0}, glm::vec3(1.0f))};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const layout::RestoreResult restored = layout::restore(objects, path);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        path + ":2: no such file \"" + dir.file("gone\\nduck.obj") + "\": " + goneLine + "\n" + path +
+            ":4: not a regular file \"" + dir.file("folder.obj") + "\": " + folderLine + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        "Scene layout restored from " + path + ": 2 objects placed, 1 added object to load\n");
+    EXPECT_EQ(restored.placed, 2);
+    ASSERT_EQ(restored.keptModels.size(), 1u);
+    EXPECT_EQ(restored.keptModels[0].path, there);
+    EXPECT_EQ(restored.keptModels[0].placement.name, "duck");
+    EXPECT_EQ(restored.keptModels[0].placement.scale, glm::vec3(2.0f));
+    EXPECT_EQ(restored.keptModels[0].lineNumber, 3);
+    EXPECT_EQ(objects[1].position, glm::vec3(1, 2, 3)) << "the line after the missing files still applies";
 }
 
 } // namespace

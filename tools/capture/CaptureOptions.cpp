@@ -2,9 +2,13 @@
 
 #include "VideoPlan.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -62,21 +66,103 @@ bool parseSwitch(const char* text, bool& value)
     return true;
 }
 
+const char* const addHelp = "place the model file FILE in the town before the first frame (repeatable)";
+const char* const passesHelp = "write one frame's images pass by pass into DIR";
+const char* const viewHelp = "draw with the debug view NAME (final by default)";
+
+// Thrown from an option's callback, which runs as the option is read: the first bad value in
+// the order given is the one reported, and help given before it still wins.
+struct BadValue {
+    std::string message;
+};
+struct HelpAsked {};
+
+void addValued(CLI::App& app, const std::string& name, const char* description,
+    std::function<bool(const std::string&)> read)
+{
+    app.add_option_function<std::string>(
+           name,
+           [name, read](const std::string& value) {
+               if (!read(value))
+                   throw BadValue {"bad value for " + name + ": " + value};
+           },
+           description)
+        ->trigger_on_parse();
+}
+
+// A file name option: any text but the empty one, which would name no file.
+std::function<bool(const std::string&)> nonEmpty(std::string& target)
+{
+    return [&target](const std::string& value) {
+        target = value;
+        return !value.empty();
+    };
+}
+
+std::function<bool(const std::string&)> anyText(std::string& target)
+{
+    return [&target](const std::string& value) {
+        target = value;
+        return true;
+    };
+}
+
+std::function<bool(const std::string&)> count(int minimum, int& target)
+{
+    return [minimum, &target](const std::string& value) { return parseInt(value.c_str(), minimum, target); };
+}
+
+std::function<bool(const std::string&)> onOff(bool& target)
+{
+    return [&target](const std::string& value) { return parseSwitch(value.c_str(), target); };
+}
+
+// The conflicts between options that were each read well on their own.
+std::string conflictOf(const CaptureOptions& o, bool thresholdGiven)
+{
+    if (!o.videoFile.empty() && o.pathFile.empty())
+        return "--video needs a flight to render: --path FILE";
+    if (!o.videoFile.empty() && o.baseline)
+        return "--video and --baseline cannot go together";
+    if (!o.videoFile.empty() && !o.refImage.empty())
+        return "--video and --ref cannot go together";
+    if (!o.videoFile.empty() && (!o.csvFile.empty() || !o.jsonFile.empty()))
+        return "--video writes no figures: --csv and --json time frames, not a video";
+    if (o.baseline && !o.refImage.empty())
+        return "--baseline and --ref cannot go together: the baseline draws no scene to compare";
+    if (o.baseline && !o.addFiles.empty())
+        return "--baseline and --add cannot go together: the baseline draws no scene to add to";
+    if (thresholdGiven && o.refImage.empty())
+        return "--ref-threshold needs a reference: --ref IMAGE";
+    if (!o.csvFile.empty() && o.csvFile == o.jsonFile)
+        return "--csv and --json name the same file: " + o.csvFile;
+    if (!o.videoFile.empty() && (o.width < video::minSide || o.height < video::minSide))
+        return "--video needs a size of at least " + std::to_string(video::minSide) + "x" +
+            std::to_string(video::minSide) + ": " + std::to_string(o.width) + "x" + std::to_string(o.height);
+    return "";
+}
+
 } // namespace
 
 const char* captureUsage()
 {
-    return "usage: eldvarra-capture [--size WxH] [--frames N] [--step SECONDS] [--path FILE] [--out DIR]\n"
-           "                        [--every K] [--wireframe] [--point-light on|off] [--normal-mapping on|off]\n"
-           "                        [--baseline] [--profile-frames N] [--warmup N] [--csv FILE] [--json FILE]\n"
-           "                        [--ref IMAGE [--ref-threshold T]]\n"
-           "           --ref: the last frame differs when more than the fraction T (0 to 1, default 0.01)\n"
-           "           of its pixels differ from IMAGE by more than 8 levels in a channel; status 4 then,\n"
-           "           5 when IMAGE cannot be read or has another size, 6 when a figures file cannot\n"
-           "           be written\n"
-           "       eldvarra-capture --path FLIGHT --video OUT.mp4 [--fps N] [--size WxH] [switches]\n"
-           "           renders the flight from its first to its last time stamp at a step of 1/fps\n"
-           "           (default 30) into an H.264 MP4 (ffmpeg)\n";
+    static const std::string usage =
+        std::string("usage: eldvarra-capture [--size WxH] [--frames N] [--step SECONDS] [--path FILE] [--out DIR]\n"
+                    "                        [--every K] [--wireframe] [--point-light on|off] [--normal-mapping on|off]\n"
+                    "                        [--baseline] [--profile-frames N] [--warmup N] [--csv FILE] [--json FILE]\n"
+                    "                        [--ref IMAGE [--ref-threshold T]] [--add FILE]... [--passes DIR]\n"
+                    "                        [--view NAME]\n"
+                    "           --ref: the last frame differs when more than the fraction T (0 to 1, default 0.01)\n"
+                    "           of its pixels differ from IMAGE by more than 8 levels in a channel; status 4 then,\n"
+                    "           5 when IMAGE cannot be read or has another size, 6 when a figures file cannot\n"
+                    "           be written\n"
+                    "           --add: ") +
+        addHelp + "\n           --passes: " + passesHelp + "\n           --view: " + viewHelp +
+        "\n"
+        "       eldvarra-capture --path FLIGHT --video OUT.mp4 [--fps N] [--size WxH] [switches]\n"
+        "           renders the flight from its first to its last time stamp at a step of 1/fps\n"
+        "           (default 30) into an H.264 MP4 (ffmpeg)\n";
+    return usage.c_str();
 }
 
 CaptureParse parseCaptureOptions(int argc, const char* const* argv)
@@ -84,87 +170,80 @@ CaptureParse parseCaptureOptions(int argc, const char* const* argv)
     CaptureParse result;
     CaptureOptions& o = result.options;
     bool thresholdGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string flag = argv[i];
-        const bool hasValue = i + 1 < argc;
-        const char* value = hasValue ? argv[i + 1] : "";
-        bool ok = true;
-        bool usesValue = true;
-        if (flag == "--help" || flag == "-h") {
-            result.help = true;
-            return result;
-        } else if (flag == "--wireframe") {
-            o.wireframe = true;
-            usesValue = false;
-        } else if (flag == "--baseline") {
-            o.baseline = true;
-            usesValue = false;
-        } else if (!hasValue) {
-            ok = false;
-        } else if (flag == "--size") {
-            ok = parseSize(value, o.width, o.height);
-        } else if (flag == "--frames") {
-            ok = parseInt(value, 1, o.frames);
-        } else if (flag == "--step") {
-            ok = parsePositiveDouble(value, o.step);
-        } else if (flag == "--path") {
-            o.pathFile = value;
-        } else if (flag == "--out") {
-            o.outDir = value;
-        } else if (flag == "--every") {
-            ok = parseInt(value, 1, o.every);
-        } else if (flag == "--point-light") {
-            ok = parseSwitch(value, o.pointLight);
-        } else if (flag == "--normal-mapping") {
-            ok = parseSwitch(value, o.normalMapping);
-        } else if (flag == "--profile-frames") {
-            ok = parseInt(value, 0, o.profileFrames);
-        } else if (flag == "--warmup") {
-            ok = parseInt(value, 0, o.warmup);
-        } else if (flag == "--csv") {
-            o.csvFile = value;
-            ok = !o.csvFile.empty();
-        } else if (flag == "--json") {
-            o.jsonFile = value;
-            ok = !o.jsonFile.empty();
-        } else if (flag == "--ref") {
-            o.refImage = value;
-            ok = !o.refImage.empty();
-        } else if (flag == "--ref-threshold") {
-            ok = parseFraction(value, o.refThreshold);
-            thresholdGiven = true;
-        } else if (flag == "--video") {
-            o.videoFile = value;
-            ok = !o.videoFile.empty();
-        } else if (flag == "--fps") {
-            ok = parseInt(value, 1, o.fps) && o.fps <= 240;
-        } else {
-            result.error = "unknown option: " + flag;
-            return result;
-        }
-        if (!ok) {
-            result.error = "bad value for " + flag + (hasValue ? std::string(": ") + value : std::string(": missing"));
-            return result;
-        }
-        if (usesValue)
-            ++i;
+
+    // The usage above is the help; CLI11 reads the words. Unknown words are gathered rather
+    // than thrown, so they are named as this tool always named them.
+    CLI::App app("eldvarra-capture", "eldvarra-capture");
+    app.set_help_flag();
+    app.allow_extras();
+    app.add_flag_function("--help,-h", [](std::int64_t) { throw HelpAsked {}; }, "print the usage")
+        ->trigger_on_parse();
+    app.add_flag("--wireframe", o.wireframe, "draw the wireframe");
+    app.add_flag("--baseline", o.baseline, "clear and swap only");
+    addValued(app, "--size", "window size WxH", [&o](const std::string& value) {
+        return parseSize(value.c_str(), o.width, o.height);
+    });
+    addValued(app, "--frames", "frames to draw", count(1, o.frames));
+    addValued(app, "--step", "seconds of scene time per frame",
+        [&o](const std::string& value) { return parsePositiveDouble(value.c_str(), o.step); });
+    addValued(app, "--path", "camera path to fly", anyText(o.pathFile));
+    addValued(app, "--out", "folder for PNG frames", anyText(o.outDir));
+    addValued(app, "--every", "write every K-th frame", count(1, o.every));
+    addValued(app, "--point-light", "on or off", onOff(o.pointLight));
+    addValued(app, "--normal-mapping", "on or off", onOff(o.normalMapping));
+    addValued(app, "--profile-frames", "frames timed pass by pass", count(0, o.profileFrames));
+    addValued(app, "--warmup", "untimed frames before the timed ones", count(0, o.warmup));
+    addValued(app, "--csv", "one row per frame into FILE", nonEmpty(o.csvFile));
+    addValued(app, "--json", "the summary into FILE", nonEmpty(o.jsonFile));
+    addValued(app, "--ref", "compare the last frame with IMAGE", nonEmpty(o.refImage));
+    addValued(app, "--ref-threshold", "largest share of differing pixels", [&](const std::string& value) {
+        thresholdGiven = true;
+        return parseFraction(value.c_str(), o.refThreshold);
+    });
+    addValued(app, "--video", "render the flight into this MP4", nonEmpty(o.videoFile));
+    addValued(app, "--fps", "video frames a second",
+        [&o](const std::string& value) { return parseInt(value.c_str(), 1, o.fps) && o.fps <= 240; });
+    addValued(app, "--add", addHelp, [&o](const std::string& value) {
+        o.addFiles.push_back(value);
+        return !value.empty();
+    });
+    addValued(app, "--passes", passesHelp, anyText(o.passesDir));
+    addValued(app, "--view", viewHelp, anyText(o.viewName));
+
+    try {
+        app.parse(argc, argv);
+    } catch (const HelpAsked&) {
+        result.help = true;
+        return result;
+    } catch (const BadValue& bad) {
+        result.error = bad.message;
+        return result;
+    } catch (const CLI::ArgumentMismatch& mismatch) {
+        // Only a value missing at the end gets here: every option takes the word after it.
+        const std::string what = mismatch.what();
+        result.error = "bad value for " + what.substr(0, what.find(':')) + ": missing";
+        return result;
+    } catch (const CLI::ParseError& error) {
+        result.error = error.what();
+        return result;
     }
-    if (!o.videoFile.empty() && o.pathFile.empty())
-        result.error = "--video needs a flight to render: --path FILE";
-    else if (!o.videoFile.empty() && o.baseline)
-        result.error = "--video and --baseline cannot go together";
-    else if (!o.videoFile.empty() && !o.refImage.empty())
-        result.error = "--video and --ref cannot go together";
-    else if (!o.videoFile.empty() && (!o.csvFile.empty() || !o.jsonFile.empty()))
-        result.error = "--video writes no figures: --csv and --json time frames, not a video";
-    else if (o.baseline && !o.refImage.empty())
-        result.error = "--baseline and --ref cannot go together: the baseline draws no scene to compare";
-    else if (thresholdGiven && o.refImage.empty())
-        result.error = "--ref-threshold needs a reference: --ref IMAGE";
-    else if (!o.csvFile.empty() && o.csvFile == o.jsonFile)
-        result.error = "--csv and --json name the same file: " + o.csvFile;
-    else if (!o.videoFile.empty() && (o.width < video::minSide || o.height < video::minSide))
-        result.error = "--video needs a size of at least " + std::to_string(video::minSide) + "x" +
-            std::to_string(video::minSide) + ": " + std::to_string(o.width) + "x" + std::to_string(o.height);
+    const std::vector<std::string> unknown = app.remaining();
+    if (!unknown.empty())
+        result.error = "unknown option: " + unknown.front();
+    else
+        result.error = conflictOf(o, thresholdGiven);
     return result;
+}
+
+int answerBeforeRun(const CaptureParse& parsed, std::ostream& out, std::ostream& err)
+{
+    if (parsed.help) {
+        out << captureUsage() << std::flush;
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        err << parsed.error << '\n' << captureUsage() << std::flush;
+        return 2;
+    }
+    return -1;
 }

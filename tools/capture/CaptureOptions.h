@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,9 @@ struct CaptureOptions {
     double refThreshold = 0.01; // largest share of pixels that may differ from the reference
     std::string videoFile;     // render the flight of pathFile to this MP4 instead; empty: no video
     int fps = 30;              // video frames a second (the step is 1/fps)
-    std::vector<std::string> addFiles; // model files added in front of the start before the first frame
+    std::vector<std::string> addFiles; // model files placed in the town before the first frame
+    std::string passesDir;     // where one frame's images go pass by pass; empty: none
+    std::string viewName;      // debug view to draw with; empty: the final image
 };
 
 struct CaptureParse {
@@ -35,3 +38,6 @@ struct CaptureParse {
 
 CaptureParse parseCaptureOptions(int argc, const char* const* argv);
 const char* captureUsage();
+// What the command line settles before anything is drawn: the usage on standard output
+// (status 0), or the error and the usage on standard error (status 2). -1 when the run goes on.
+int answerBeforeRun(const CaptureParse& parsed, std::ostream& out, std::ostream& err);

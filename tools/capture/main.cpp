@@ -8,19 +8,15 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 
 int main(int argc, char** argv)
 {
     applyAllocatorPolicy();
     const CaptureParse parsed = parseCaptureOptions(argc, argv);
-    if (parsed.help) {
-        std::fputs(captureUsage(), stdout);
-        return 0;
-    }
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "%s\n%s", parsed.error.c_str(), captureUsage());
-        return 2;
-    }
+    const int answered = answerBeforeRun(parsed, std::cout, std::cerr);
+    if (answered >= 0)
+        return answered;
     const CaptureOptions& options = parsed.options;
     if (!options.videoFile.empty())
         return renderFlightVideo(options);
