@@ -23,5 +23,5 @@ void ViewerFrame::render(int width, int height, float deltaTime, PassProfiler* p
 {
     const float animationTime = view.animation.advance(deltaTime);
     if (scene)
-        scene->renderFrame(width, height, animationTime, view.switches, profiler);
+        scene->renderFrame(width, height, animationTime, view.switches, profiler, view.debug);
 }

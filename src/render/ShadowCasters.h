@@ -18,6 +18,11 @@ public:
     // Plans this frame's redraw of both maps from the objects as they are now.
     void plan(const FrameContext& frame, const std::vector<SceneObject>& objects, const ShadowMaps& maps);
     void invalidate() { redraw.invalidate(); }
+    // The objects of this frame's plan, by their place in the list.
+    size_t plannedObjects() const { return states.size(); }
+    // The world box the depth passes can draw that object into this frame, as the redraw plan
+    // bounds it; false when it draws nothing or cannot be bounded.
+    bool worldBox(size_t object, shadow::Box& box) const;
 
     shadow::ShadowRedraw redraw;
 

@@ -2,6 +2,8 @@
 
 #include "VideoPlan.h"
 
+#include "render/DebugView.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -69,7 +71,10 @@ const char* captureUsage()
     return "usage: eldvarra-capture [--size WxH] [--frames N] [--step SECONDS] [--path FILE] [--out DIR]\n"
            "                        [--every K] [--wireframe] [--point-light on|off] [--normal-mapping on|off]\n"
            "                        [--baseline] [--profile-frames N] [--warmup N] [--csv FILE] [--json FILE]\n"
-           "                        [--ref IMAGE [--ref-threshold T]]\n"
+           "                        [--ref IMAGE [--ref-threshold T]] [--view NAME]\n"
+           "           --view: draw with a debug view (final, albedo, normals, shading-normals, sun, lamp,\n"
+           "           layers, tessellation, mip, overdraw, uv); overdraw also prints the fragments per\n"
+           "           pixel that each window pass adds\n"
            "           --ref: the last frame differs when more than the fraction T (0 to 1, default 0.01)\n"
            "           of its pixels differ from IMAGE by more than 8 levels in a channel; status 4 then,\n"
            "           5 when IMAGE cannot be read or has another size, 6 when a figures file cannot\n"
@@ -138,6 +143,11 @@ CaptureParse parseCaptureOptions(int argc, const char* const* argv)
             ok = !o.videoFile.empty();
         } else if (flag == "--fps") {
             ok = parseInt(value, 1, o.fps) && o.fps <= 240;
+        } else if (flag == "--view") {
+            DebugView view = DebugView::Final;
+            if (!parseDebugView(value, view, result.error))
+                return result;
+            o.viewName = value;
         } else {
             result.error = "unknown option: " + flag;
             return result;
