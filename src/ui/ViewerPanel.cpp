@@ -15,6 +15,8 @@
 #include "ui/ShadowMapPreview.h"
 #include "ui/ShadowPreviewFaces.h"
 #include "ui/ObjectFieldEdit.h"
+#include "ui/PreviewMarks.h"
+#include "ui/ViewSection.h"
 #include "ui/ScreenProjection.h"
 #include "ui/SwitchBinding.h"
 
@@ -80,6 +82,7 @@ void ViewerPanel::drawPanel()
     frameSectionOpen = false;
     if (ImGui::Begin("Eldvarra (F2 hides)", nullptr, ImGuiWindowFlags_NoSavedSettings)) {
         switchesSection();
+        drawViewSection(view());
         frameSection();
         animationSection();
         cameraSection();
@@ -283,7 +286,10 @@ void ViewerPanel::shadowMapsSection()
     cubeFace = clampCubeFace(cubeFace);
     if (!shadowPreview)
         shadowPreview = std::make_unique<ShadowMapPreview>();
-    shadowPreview->update(maps->depthMap, maps->depthCubeMap, cubeFace);
+    const PreviewMarks marks =
+        previewMarks(context.scene->frames.casters.redraw, maps->shadowWidth, maps->pointShadowSize, cubeFace);
+    shadowPreview->update(
+        maps->depthMap, maps->depthCubeMap, cubeFace, view().debug.overlays.redrawRegions ? &marks : nullptr);
     // The images' row 0 is the maps' bottom row: flipped to stand upright.
     const float side = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2.0f;
     const auto image = [side](unsigned texture) {
