@@ -82,13 +82,13 @@ void ViewerPanel::drawPanel()
     frameSectionOpen = false;
     if (ImGui::Begin("Eldvarra (F2 hides)", nullptr, ImGuiWindowFlags_NoSavedSettings)) {
         switchesSection();
-        drawViewSection(view());
         frameSection();
         animationSection();
         cameraSection();
         objectSection();
         flightsSection();
         screenshotSection();
+        drawViewSection(view());
         shadowMapsSection();
         controlsSection();
     }
