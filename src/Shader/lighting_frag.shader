@@ -128,6 +128,49 @@ float pointVisibility(vec3 n)
     return dot(step(vec4(distance - bias), stored), vec4(0.25));
 }
 
+#if defined(DEBUG_VIEW)
+// The debug views' colour ramp: 0 dark blue, through cyan, green and yellow, to 1 dark red.
+vec3 debugRamp(float t)
+{
+    float x = clamp(t, 0.0, 1.0) * 4.0;
+    return clamp(vec3(1.5 - abs(x - 3.0), 1.5 - abs(x - 2.0), 1.5 - abs(x - 1.0)), 0.0, 1.0);
+}
+
+// What a debug view shows of this fragment instead of its lit colour.
+vec4 debugViewColour(vec4 albedo, vec3 geometryNormal, vec3 n, vec3 toSun)
+{
+#if defined(DEBUG_VIEW_ALBEDO)
+    return vec4(albedo.rgb, 1.0);
+#elif defined(DEBUG_VIEW_NORMALS)
+    return vec4(geometryNormal * 0.5 + 0.5, 1.0);
+#elif defined(DEBUG_VIEW_SHADING_NORMALS)
+    return vec4(n * 0.5 + 0.5, 1.0);
+#elif defined(DEBUG_VIEW_SUN)
+    float sun = dot(geometryNormal, toSun) > 0.0 ? directionalVisibility(geometryNormal, toSun) : 0.0;
+    return vec4(vec3(sun), 1.0);
+#elif defined(DEBUG_VIEW_LAMP)
+    if (pointLightOn != 1)
+        return vec4(0.0, 0.0, 0.0, 1.0);
+    vec3 toLamp = pointLight.position - fin.worldPos;
+    float distance = length(toLamp);
+    float attenuation = 1.0 / (pointLight.attenuation.x + pointLight.attenuation.y * distance
+        + pointLight.attenuation.z * distance * distance);
+    float lamp = dot(geometryNormal, toLamp) > 0.0 ? pointVisibility(geometryNormal) : 0.0;
+    return vec4(vec3(lamp * attenuation), 1.0);
+#elif defined(DEBUG_VIEW_MIP)
+    return vec4(debugRamp(textureQueryLod(material.diffuseTexture, fin.texCoords).x / 8.0), 1.0);
+#elif defined(DEBUG_VIEW_OVERDRAW)
+    // Blended additively into the window: one step of an 8-bit channel per fragment.
+    return vec4(1.0 / 255.0);
+#elif defined(DEBUG_VIEW_UV)
+    return vec4(fract(fin.texCoords), 0.0, 1.0);
+#else
+    // The terrain's views (layers, tessellation): objects have nothing to show.
+    return vec4(vec3(0.5), 1.0);
+#endif
+}
+#endif
+
 void main()
 {
     vec4 albedo = texture(material.diffuseTexture, fin.texCoords);
@@ -174,4 +217,7 @@ void main()
         color += texture(material.emissionTexture, fin.texCoords).rgb;
 
     fragColor = vec4(color, 1.0);
+#if defined(DEBUG_VIEW)
+    fragColor = debugViewColour(albedo, geometryNormal, n, toSun);
+#endif
 }

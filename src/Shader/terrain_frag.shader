@@ -25,6 +25,9 @@ uniform vec3 lightDir; // toward the light
 uniform vec3 viewPos;  // a fixed viewing direction for the highlights
 
 out vec4 fragColor;
+#if defined(DEBUG_VIEW_TESSELLATION)
+in float patchLevel;
+#endif
 
 // World units between neighbouring heightmap pixels.
 const float pixelSpacing = 0.5;
@@ -82,6 +85,21 @@ vec3 layerNormal(sampler2D map, vec2 uv, float level)
     return dot(stored, stored) > 0.0 ? stored * 2.0 - 1.0 : vec3(0.0, 0.0, 1.0);
 }
 
+#if defined(DEBUG_VIEW)
+// The debug views' colour ramp: 0 dark blue, through cyan, green and yellow, to 1 dark red.
+vec3 debugRamp(float t)
+{
+    float x = clamp(t, 0.0, 1.0) * 4.0;
+    return clamp(vec3(1.5 - abs(x - 3.0), 1.5 - abs(x - 2.0), 1.5 - abs(x - 1.0)), 0.0, 1.0);
+}
+
+// The level a layer is read at, within the levels it has.
+float levelRead(sampler2D map, float level)
+{
+    return clamp(level, 0.0, float(max(textureQueryLevels(map) - 1, 0)));
+}
+#endif
+
 void main()
 {
     vec3 n = normalize(vertexNormal);
@@ -128,4 +146,29 @@ void main()
     float visible = sunVisibility(n, toLight);
     vec3 color = albedo * (0.3 + 0.7 * diffuse * visible) + vec3(specular * visible);
     fragColor = vec4(color, 1.0);
+#if defined(DEBUG_VIEW_ALBEDO)
+    fragColor = vec4(albedo, 1.0);
+#elif defined(DEBUG_VIEW_NORMALS)
+    fragColor = vec4(n * 0.5 + 0.5, 1.0);
+#elif defined(DEBUG_VIEW_SHADING_NORMALS)
+    fragColor = vec4(shadingNormal * 0.5 + 0.5, 1.0);
+#elif defined(DEBUG_VIEW_SUN)
+    fragColor = vec4(vec3(visible), 1.0);
+#elif defined(DEBUG_VIEW_LAYERS)
+    fragColor = vec4(rockWeight, grassWeight, snowWeight, 1.0);
+#elif defined(DEBUG_VIEW_TESSELLATION)
+    fragColor = vec4(debugRamp(patchLevel / 64.0), 1.0);
+#elif defined(DEBUG_VIEW_MIP)
+    float levelShown = levelRead(rockDiffuse, rockLevel) * rockWeight + levelRead(grassDiffuse, grassLevel) * grassWeight
+        + levelRead(snowDiffuse, snowLevel) * snowWeight;
+    fragColor = vec4(debugRamp(levelShown / 8.0), 1.0);
+#elif defined(DEBUG_VIEW_OVERDRAW)
+    // Blended additively into the window: one step of an 8-bit channel per fragment.
+    fragColor = vec4(1.0 / 255.0);
+#elif defined(DEBUG_VIEW_UV)
+    fragColor = vec4(fract(tiling), 0.0, 1.0);
+#elif defined(DEBUG_VIEW)
+    // The lamp does not light the ground.
+    fragColor = vec4(0.0, 0.0, 0.0, 1.0);
+#endif
 }

@@ -13,6 +13,9 @@ uniform mat4 projection;
 out vec3 worldPos;
 out vec2 heightCoord;
 out vec3 vertexNormal;
+#if defined(DEBUG_VIEW_TESSELLATION)
+out float patchLevel;
+#endif
 
 // World units between neighbouring heightmap pixels.
 const float pixelSpacing = 0.5;
@@ -53,4 +56,7 @@ void main()
     worldPos = world.xyz;
     heightCoord = mapUv;
     gl_Position = projection * view * world;
+#if defined(DEBUG_VIEW_TESSELLATION)
+    patchLevel = max(gl_TessLevelInner[0], gl_TessLevelInner[1]);
+#endif
 }

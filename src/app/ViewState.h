@@ -2,11 +2,13 @@
 
 #include "animation/AnimationClock.h"
 #include "common/RenderSwitches.h"
+#include "render/DebugView.h"
 
-// What a frame reads from the user, beyond the camera: the render switches and the
-// characters' clock. One value, made by the front end and handed to the frame; key actions,
-// the panel and the capture tool's options edit it.
+// What a frame reads from the user, beyond the camera: the render switches, the characters'
+// clock and the debug view with its overlays. One value, made by the front end and handed to
+// the frame; key actions, the panel and the capture tool's options edit it.
 struct ViewState {
     RenderSwitches switches;
     AnimationClock animation;
+    DebugChoice debug;
 };

@@ -29,7 +29,7 @@ public:
     void setup(StartupProfile* profile = nullptr);
     // Draws one frame into the bound window at width x height pixels: first the oldest model
     // file whose import has finished joins the town; then the characters advance by the view's
-    // clock for a frame of deltaTime seconds, the passes draw with the view's switches, each
+    // clock for a frame of deltaTime seconds, the passes draw with the view's switches and debug view, each
     // timed by the profiler when one is given.
     void render(int width, int height, float deltaTime, PassProfiler* profiler = nullptr);
 

@@ -175,16 +175,16 @@ void buildPointDepthProgram(Shader& shader)
                           {GL_FRAGMENT_SHADER, "src/Shader/point_depth_frag.shader"}});
 }
 
-void buildSkyboxProgram(Shader& shader)
+void buildSkyboxProgram(Shader& shader, const std::string& definitions)
 {
-    buildProgram(shader, {{GL_VERTEX_SHADER, "src/Shader/skybox_vert.shader"},
-                          {GL_FRAGMENT_SHADER, "src/Shader/skybox_frag.shader"}});
+    buildProgram(shader, {{GL_VERTEX_SHADER, "src/Shader/skybox_vert.shader", definitions},
+                          {GL_FRAGMENT_SHADER, "src/Shader/skybox_frag.shader", definitions}});
 }
 
-void buildTerrainProgram(Shader& shader)
+void buildTerrainProgram(Shader& shader, const std::string& definitions)
 {
-    buildProgram(shader, {{GL_VERTEX_SHADER, "src/Shader/terrain_vert.shader"},
-                          {GL_FRAGMENT_SHADER, "src/Shader/terrain_frag.shader"},
-                          {GL_TESS_CONTROL_SHADER, "src/Shader/terrain_tcs.shader"},
-                          {GL_TESS_EVALUATION_SHADER, "src/Shader/terrain_tes.shader"}});
+    buildProgram(shader, {{GL_VERTEX_SHADER, "src/Shader/terrain_vert.shader", definitions},
+                          {GL_FRAGMENT_SHADER, "src/Shader/terrain_frag.shader", definitions},
+                          {GL_TESS_CONTROL_SHADER, "src/Shader/terrain_tcs.shader", definitions},
+                          {GL_TESS_EVALUATION_SHADER, "src/Shader/terrain_tes.shader", definitions}});
 }

@@ -42,5 +42,5 @@ void buildDepthProgram(Shader& shader);
 void buildLightSourceProgram(Shader& shader);
 void buildLightingProgram(Shader& shader, const std::string& definitions = std::string());
 void buildPointDepthProgram(Shader& shader);
-void buildSkyboxProgram(Shader& shader);
-void buildTerrainProgram(Shader& shader);
+void buildSkyboxProgram(Shader& shader, const std::string& definitions = std::string());
+void buildTerrainProgram(Shader& shader, const std::string& definitions = std::string());

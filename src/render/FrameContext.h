@@ -2,6 +2,7 @@
 
 #include "common/RenderSwitches.h"
 #include "gpu/Bindings.h"
+#include "render/DebugView.h"
 
 #include <glm/glm.hpp>
 
@@ -9,7 +10,8 @@
 #include <cstddef>
 
 // Everything one frame's passes read, gathered once at the start of the frame: the camera's
-// eye and matrices, the lights' matrices, the shadow textures and the render switches.
+// eye and matrices, the lights' matrices, the shadow textures, the render switches and the debug
+// view with its overlays.
 struct FrameContext {
     // The window size, never negative (a minimised window gives 0 x 0).
     int width = 0;
@@ -26,4 +28,5 @@ struct FrameContext {
     unsigned directionalShadowMap = 0;
     unsigned pointShadowMap = 0;
     RenderSwitches switches;
+    DebugChoice debug;
 };

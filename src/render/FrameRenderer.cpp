@@ -3,6 +3,9 @@
 #include "camera/Camera.h"
 #include "render/ShadowMaps.h"
 #include "model/SceneObject.h"
+#include "render/OverdrawTally.h"
+
+#include <GL/glew.h>
 
 #include <algorithm>
 
@@ -37,7 +40,8 @@ ShadowMaps* FrameRenderer::makeShadowMaps()
     return maps.get();
 }
 
-FrameContext FrameRenderer::beginFrame(const FrameScene& scene, int width, int height, const RenderSwitches& switches)
+FrameContext FrameRenderer::beginFrame(
+    const FrameScene& scene, int width, int height, const RenderSwitches& switches, const DebugChoice& debug)
 {
     FrameContext frame;
     frame.width = std::max(width, 0);
@@ -60,12 +64,28 @@ FrameContext FrameRenderer::beginFrame(const FrameScene& scene, int width, int h
         casters.plan(frame, scene.objects ? *scene.objects : noObjects, *maps);
     }
     frame.switches = switches;
+    frame.debug = debug;
     return frame;
+}
+
+DebugPrograms::Variants* FrameRenderer::variantsFor(DebugView view)
+{
+    return debugPrograms.variants(view, {lit.program, lit.opaqueProgram, terrain.program, sky.program});
 }
 
 void FrameRenderer::runPass(Pass pass, const FrameContext& frame, const FrameScene& scene)
 {
     const std::vector<SceneObject>& objects = scene.objects ? *scene.objects : noObjects;
+    const bool windowPass = pass == Pass::Lit || pass == Pass::Terrain || pass == Pass::Sky;
+    DebugPrograms::Variants* variants = windowPass ? variantsFor(frame.debug.view) : nullptr;
+    if (variants) {
+        if (frame.debug.view == DebugView::Overdraw) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE);
+        } else {
+            glDisable(GL_BLEND);
+        }
+    }
     switch (pass) {
     case Pass::DirectionalShadow:
         directionalShadow.draw(frame, casters.redraw, objects, renderer);
@@ -74,28 +94,49 @@ void FrameRenderer::runPass(Pass pass, const FrameContext& frame, const FrameSce
         pointShadow.draw(frame, casters.redraw.cube(), objects, renderer);
         break;
     case Pass::Lit:
-        lit.draw(frame, objects, renderer);
+        if (variants)
+            lit.draw(frame, objects, renderer, variants->litWithCut, variants->litWithoutCut);
+        else
+            lit.draw(frame, objects, renderer);
         break;
     case Pass::Terrain:
-        terrain.draw(frame, scene.terrain);
+        if (variants)
+            terrain.draw(frame, scene.terrain, variants->terrain);
+        else
+            terrain.draw(frame, scene.terrain);
         break;
     case Pass::Sky:
-        sky.draw(frame, scene.skybox);
+        if (variants)
+            sky.draw(frame, scene.skybox, variants->sky);
+        else
+            sky.draw(frame, scene.skybox);
         break;
     }
 }
 
-void FrameRenderer::render(
-    const FrameScene& scene, int width, int height, const RenderSwitches& switches, PassProfiler* profiler)
+void FrameRenderer::finishFrame(const FrameContext& frame)
+{
+    if (frame.debug.view == DebugView::Overdraw)
+        overdrawResolve.resolve(frame.width, frame.height);
+    else if (frame.debug.view != DebugView::Final)
+        glDisable(GL_BLEND);
+    overlays.draw(frame, casters);
+}
+
+void FrameRenderer::render(const FrameScene& scene, int width, int height, const RenderSwitches& switches,
+    PassProfiler* profiler, const DebugChoice& debug)
 {
     if (!maps)
         return;
-    const FrameContext frame = beginFrame(scene, width, height, switches);
+    const FrameContext frame = beginFrame(scene, width, height, switches, debug);
     for (Pass pass : {Pass::DirectionalShadow, Pass::PointShadow, Pass::Lit, Pass::Terrain, Pass::Sky}) {
         if (profiler)
             profiler->begin(pass);
         runPass(pass, frame, scene);
         if (profiler)
             profiler->end(pass);
+        if (overdrawTally && frame.debug.view == DebugView::Overdraw)
+            overdrawTally->afterPass(pass, frame.width, frame.height);
     }
+    finishFrame(frame);
 }

@@ -2,9 +2,12 @@
 
 #include "common/RenderSwitches.h"
 #include "gpu/Shader.h"
+#include "render/DebugPrograms.h"
 #include "render/DirectionalShadowPass.h"
 #include "render/FrameContext.h"
 #include "render/LitPass.h"
+#include "render/OverdrawResolve.h"
+#include "render/OverlayPass.h"
 #include "render/PassProfiler.h"
 #include "render/PointShadowPass.h"
 #include "render/Renderer.h"
@@ -18,6 +21,7 @@
 #include <vector>
 
 class Camera;
+class OverdrawTally;
 class ShadowMaps;
 class Skybox;
 class Terrain;
@@ -51,13 +55,19 @@ public:
     const ShadowMaps* shadowMaps() const { return maps.get(); }
 
     // Gathers the frame's context and works out what the shadow maps redraw this frame.
-    FrameContext beginFrame(const FrameScene& scene, int width, int height, const RenderSwitches& switches);
-    // One pass of a frame begun with beginFrame; each sets the GL state it draws with.
+    FrameContext beginFrame(const FrameScene& scene, int width, int height, const RenderSwitches& switches,
+        const DebugChoice& debug = DebugChoice());
+    // One pass of a frame begun with beginFrame; each sets the GL state it draws with. The
+    // window passes of a debug view draw with its variants (built now if need be); those of the
+    // overdraw view blend additively.
     void runPass(Pass pass, const FrameContext& frame, const FrameScene& scene);
-    // beginFrame and the five passes in order, each timed by the profiler when one is given.
-    // Nothing is drawn before the shadow maps are made.
+    // What follows the passes: the overdraw view's resolve, then the overlays that are on.
+    // Nothing for the lit picture without overlays.
+    void finishFrame(const FrameContext& frame);
+    // beginFrame, the five passes in order, each timed by the profiler when one is given, and
+    // finishFrame. Nothing is drawn before the shadow maps are made.
     void render(const FrameScene& scene, int width, int height, const RenderSwitches& switches,
-        PassProfiler* profiler = nullptr);
+        PassProfiler* profiler = nullptr, const DebugChoice& debug = DebugChoice());
     // Something other than the shadow passes wrote into the shadow maps: the next frame redraws
     // them whole instead of only what moved.
     void invalidateShadowMaps() { casters.invalidate(); }
@@ -71,7 +81,16 @@ public:
     TerrainPass terrain;
     SkyPass sky;
     ShadowCasters casters;
+    // The debug views' programs, built as views are first drawn.
+    DebugPrograms debugPrograms;
+    OverdrawResolve overdrawResolve;
+    OverlayPass overlays;
+    // When set, reads the counts of the overdraw view's frames after each pass (the capture
+    // tool's figures).
+    OverdrawTally* overdrawTally = nullptr;
 
 private:
+    DebugPrograms::Variants* variantsFor(DebugView view);
+
     std::unique_ptr<ShadowMaps> maps;
 };

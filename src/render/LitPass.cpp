@@ -19,6 +19,22 @@ LitPass::LitPass()
 
 void LitPass::draw(const FrameContext& frame, const std::vector<SceneObject>& objects, Renderer& renderer)
 {
+    drawWith(frame, objects, renderer, program, opaqueProgram);
+}
+
+void LitPass::draw(const FrameContext& frame, const std::vector<SceneObject>& objects, Renderer& renderer,
+    Shader& withCut, Shader& withoutCut)
+{
+    const glm::vec4 background = state.clearColourValue;
+    if (frame.debug.view == DebugView::Overdraw)
+        state.clearColourValue = glm::vec4(0.0f);
+    drawWith(frame, objects, renderer, withCut, withoutCut);
+    state.clearColourValue = background;
+}
+
+void LitPass::drawWith(const FrameContext& frame, const std::vector<SceneObject>& objects, Renderer& renderer,
+    Shader& withCut, Shader& withoutCut)
+{
     applyWindowPassState(state, frame.width, frame.height, frame.switches.wireframe);
     glActiveTexture(GL_TEXTURE0 + bindings::directionalShadowUnit);
     glBindTexture(GL_TEXTURE_2D, frame.directionalShadowMap);
@@ -26,8 +42,8 @@ void LitPass::draw(const FrameContext& frame, const std::vector<SceneObject>& ob
     glBindTexture(GL_TEXTURE_CUBE_MAP, frame.pointShadowMap);
 
     planLitDraws(objects, frame.eye, plan);
-    drawList(opaqueProgram, plan.opaque, frame, renderer);
-    drawList(program, plan.alphaTested, frame, renderer);
+    drawList(withoutCut, plan.opaque, frame, renderer);
+    drawList(withCut, plan.alphaTested, frame, renderer);
 }
 
 // The frame's uniforms once per program, an object's own when the next draw is another

@@ -23,6 +23,10 @@ public:
     LitPass();
 
     void draw(const FrameContext& frame, const std::vector<SceneObject>& objects, Renderer& renderer);
+    // The same with a debug view's variants of the two programs; the overdraw view counts from
+    // a window cleared to black.
+    void draw(const FrameContext& frame, const std::vector<SceneObject>& objects, Renderer& renderer,
+        Shader& withCut, Shader& withoutCut);
 
     // The lighting program, with its alpha cut.
     Shader program;
@@ -32,6 +36,8 @@ public:
     PassState state;
 
 private:
+    void drawWith(const FrameContext& frame, const std::vector<SceneObject>& objects, Renderer& renderer,
+        Shader& withCut, Shader& withoutCut);
     void drawList(Shader& shader, const std::vector<LitDraw>& draws, const FrameContext& frame, Renderer& renderer);
 
     LitDrawPlan plan;

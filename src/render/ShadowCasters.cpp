@@ -35,6 +35,17 @@ const shadow::CasterBounds& ShadowCasters::boundsOf(const Model& model)
     return slot.bounds;
 }
 
+bool ShadowCasters::worldBox(size_t object, shadow::Box& box) const
+{
+    box = shadow::Box();
+    if (object >= states.size())
+        return false;
+    const shadow::CasterState& state = states[object];
+    if (!state.model || !state.bounds)
+        return false;
+    return shadow::worldBounds(*state.bounds, state.modelMatrix, state.bones, box) && !box.empty();
+}
+
 void ShadowCasters::plan(const FrameContext& frame, const std::vector<SceneObject>& objects, const ShadowMaps& maps)
 {
     shadow::ShadowViews views;

@@ -21,6 +21,11 @@ public:
     // Drops what is known of a model about to be released: another loaded later at the same
     // address must not inherit its bounds.
     void forget(const Model* model) { models.erase(model); }
+    // The objects of this frame's plan, by their place in the list.
+    size_t plannedObjects() const { return states.size(); }
+    // The world box the depth passes can draw that object into this frame, as the redraw plan
+    // bounds it; false when it draws nothing or cannot be bounded.
+    bool worldBox(size_t object, shadow::Box& box) const;
 
     shadow::ShadowRedraw redraw;
 

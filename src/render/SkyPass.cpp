@@ -10,10 +10,12 @@ SkyPass::SkyPass()
     state.depthWrites = false;
 }
 
-void SkyPass::draw(const FrameContext& frame, Skybox* skybox)
+void SkyPass::draw(const FrameContext& frame, Skybox* skybox) { draw(frame, skybox, program); }
+
+void SkyPass::draw(const FrameContext& frame, Skybox* skybox, Shader& shader)
 {
     if (!skybox)
         return;
     applyWindowPassState(state, frame.width, frame.height, frame.switches.wireframe);
-    skybox->draw(program, frame.view, frame.projection);
+    skybox->draw(shader, frame.view, frame.projection);
 }

@@ -14,6 +14,8 @@ public:
 
     // Does nothing without a sky.
     void draw(const FrameContext& frame, Skybox* skybox);
+    // The same with another program built from the sky's files (a debug view's).
+    void draw(const FrameContext& frame, Skybox* skybox, Shader& shader);
 
     Shader program;
     PassState state;

@@ -29,6 +29,8 @@ public:
 
     // Does nothing without a terrain.
     void draw(const FrameContext& frame, Terrain* terrain);
+    // The same with another program built from the terrain's files (a debug view's).
+    void draw(const FrameContext& frame, Terrain* terrain, Shader& shader);
 
     Shader program;
     PassState state;

@@ -109,13 +109,13 @@ void Scene::renderFrame(int width, int height, float deltaTime)
     renderFrame(width, height, deltaTime, RenderSwitches {}, nullptr);
 }
 
-void Scene::renderFrame(
-    int width, int height, float deltaTime, const RenderSwitches& switches, PassProfiler* profiler)
+void Scene::renderFrame(int width, int height, float deltaTime, const RenderSwitches& switches,
+    PassProfiler* profiler, const DebugChoice& debug)
 {
     if (!camera || !shadowMaps) // nothing to draw before set-up
         return;
     update(deltaTime);
-    frames.render(frameScene(), width, height, switches, profiler);
+    frames.render(frameScene(), width, height, switches, profiler, debug);
 }
 
 void Scene::update(float deltaTime)

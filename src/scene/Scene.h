@@ -43,9 +43,10 @@ public:
     void setup(StartupProfile* profile);
     // update and the five passes with the render switches at their defaults; nothing before set-up.
     void renderFrame(int width, int height, float deltaTime);
-    // The same frame drawn as the switches say, each pass timed by the profiler when one is given.
+    // The same frame drawn as the switches and the debug choice say, each pass timed by the
+    // profiler when one is given.
     void renderFrame(int width, int height, float deltaTime, const RenderSwitches& switches,
-        PassProfiler* profiler = nullptr);
+        PassProfiler* profiler = nullptr, const DebugChoice& debug = DebugChoice());
 
     // Advances the animators by deltaTime in list order: the one change of pose in a frame, made
     // before any pass so that all three object passes show the same pose.

@@ -3,6 +3,7 @@
 #include "common/Console.h"
 #include "gpu/Bindings.h"
 #include "gpu/ObjectLabel.h"
+#include "ui/PreviewMarks.h"
 #include "ui/ShadowPreviewFaces.h"
 
 #include <GL/glew.h>
@@ -157,6 +158,8 @@ public:
         scissor = glIsEnabledi(GL_SCISSOR_TEST, 0);
         glGetIntegerv(GL_POLYGON_MODE, polygonMode);
         glGetBooleani_v(GL_COLOR_WRITEMASK, 0, colourMask);
+        glGetIntegeri_v(GL_SCISSOR_BOX, 0, scissorBox);
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
     }
 
     ~SavedState()
@@ -183,6 +186,8 @@ public:
         enableIndexed(GL_SCISSOR_TEST, scissor);
         glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(polygonMode[0]));
         glColorMaski(0, colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+        glScissorIndexed(0, scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+        glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
         glActiveTexture(static_cast<GLenum>(activeTexture));
     }
 
@@ -224,6 +229,8 @@ private:
     GLboolean scissor = GL_FALSE;
     GLint polygonMode[2] = {GL_FILL, GL_FILL};
     GLboolean colourMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    GLint scissorBox[4] = {};
+    GLfloat clearColour[4] = {};
 };
 
 } // namespace
@@ -291,6 +298,12 @@ ShadowMapPreview::~ShadowMapPreview()
 
 void ShadowMapPreview::update(unsigned directionalDepthMap, unsigned pointDepthCubeMap, int face)
 {
+    update(directionalDepthMap, pointDepthCubeMap, face, nullptr);
+}
+
+void ShadowMapPreview::update(
+    unsigned directionalDepthMap, unsigned pointDepthCubeMap, int face, const PreviewMarks* marks)
+{
     const SavedState saved; // also makes the preview's unit the active one
 
     glViewportIndexedf(0, 0.0f, 0.0f, static_cast<GLfloat>(imageSize), static_cast<GLfloat>(imageSize));
@@ -305,6 +318,31 @@ void ShadowMapPreview::update(unsigned directionalDepthMap, unsigned pointDepthC
 
     drawSun(directionalDepthMap);
     drawFace(pointDepthCubeMap, face);
+    if (marks)
+        drawMarks(*marks);
+}
+
+// Each outline is four one-pixel strips cleared through the scissor: no program needed.
+void ShadowMapPreview::drawMarks(const PreviewMarks& marks)
+{
+    glEnablei(GL_SCISSOR_TEST, 0);
+    glClearColor(markColour[0], markColour[1], markColour[2], markColour[3]);
+    const auto outline = [this](GLuint framebuffer, const shadow::TexelRect& rect, int mapSize) {
+        const shadow::TexelRect r = rectOnImage(rect, mapSize, imageSize);
+        if (r.empty())
+            return;
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+        const int strips[4][4] = {{r.x0, r.y0, r.width(), 1}, {r.x0, r.y1 - 1, r.width(), 1},
+            {r.x0, r.y0, 1, r.height()}, {r.x1 - 1, r.y0, 1, r.height()}};
+        for (const auto& strip : strips) {
+            glScissorIndexed(0, strip[0], strip[1], strip[2], strip[3]);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+    };
+    for (const shadow::TexelRect& rect : marks.sun)
+        outline(framebuffers[0], rect, marks.sunMapSize);
+    outline(framebuffers[1], marks.face, marks.cubeFaceSize);
+    glDisablei(GL_SCISSOR_TEST, 0);
 }
 
 void ShadowMapPreview::drawSun(unsigned depthMap)

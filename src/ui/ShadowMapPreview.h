@@ -1,5 +1,7 @@
 #pragma once
 
+struct PreviewMarks;
+
 // Draws the two shadow maps into plain RGBA8 images for the debugging panel, which can only show
 // colour textures through its own sampler. Row 0 of each image is row 0 of the map (GL's bottom
 // row), so an upright picture uses uv0 = (0, 1), uv1 = (1, 0).
@@ -21,6 +23,11 @@ public:
     // Draws the sun's depth map and face `face` (0..5: +X, -X, +Y, -Y, +Z, -Z, clamped) of the
     // lamp's depth cube map into the two images; sets and restores the GL state it uses.
     void update(unsigned directionalDepthMap, unsigned pointDepthCubeMap, int face);
+    // The same, then outlines on each image the rectangles the marks name (the regions this
+    // frame's shadow redraw cleared), one pixel wide in markColour; no marks draws none.
+    void update(unsigned directionalDepthMap, unsigned pointDepthCubeMap, int face, const PreviewMarks* marks);
+
+    static constexpr float markColour[4] = {1.0f, 0.1f, 0.8f, 1.0f};
 
     unsigned directionalImage() const { return images[0]; }
     unsigned pointFaceImage() const { return images[1]; }
@@ -29,6 +36,7 @@ public:
 private:
     void drawSun(unsigned depthMap);
     void drawFace(unsigned cubeMap, int face);
+    void drawMarks(const PreviewMarks& marks);
 
     int imageSize;
     unsigned images[2] = {0, 0};

@@ -16,6 +16,8 @@
 #include "ui/ShadowMapPreview.h"
 #include "ui/ShadowPreviewFaces.h"
 #include "ui/ObjectFieldEdit.h"
+#include "ui/PreviewMarks.h"
+#include "ui/ViewSection.h"
 #include "ui/ScreenProjection.h"
 #include "ui/SwitchBinding.h"
 
@@ -87,6 +89,7 @@ void ViewerPanel::drawPanel()
         objectSection();
         flightsSection();
         screenshotSection();
+        drawViewSection(view());
         shadowMapsSection();
         controlsSection();
     }
@@ -285,7 +288,10 @@ void ViewerPanel::shadowMapsSection()
     cubeFace = clampCubeFace(cubeFace);
     if (!shadowPreview)
         shadowPreview = std::make_unique<ShadowMapPreview>();
-    shadowPreview->update(maps->depthMap, maps->depthCubeMap, cubeFace);
+    const PreviewMarks marks =
+        previewMarks(context.scene->frames.casters.redraw, maps->shadowWidth, maps->pointShadowSize, cubeFace);
+    shadowPreview->update(
+        maps->depthMap, maps->depthCubeMap, cubeFace, view().debug.overlays.redrawRegions ? &marks : nullptr);
     // The images' row 0 is the maps' bottom row: flipped to stand upright.
     const float side = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2.0f;
     const auto image = [side](unsigned texture) {

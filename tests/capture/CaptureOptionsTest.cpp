@@ -244,7 +244,7 @@ TEST(CaptureUsage, StartsWithUsageAndNamesEveryOption)
     for (const char* option : {"--size", "--frames", "--step", "--path", "--out", "--every", "--wireframe",
              "--point-light", "--normal-mapping", "--baseline", "--profile-frames", "--warmup", "--csv", "--json",
              "--ref", "--ref-threshold", "--video", "--fps", "--add FILE", "--passes DIR", "--view NAME",
-             "write one frame's images pass by pass into DIR", "draw with the debug view NAME (final by default)"})
+             "write one frame's images pass by pass into DIR", "draw with a debug view (final, albedo"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
@@ -263,3 +263,16 @@ TEST(CaptureOptions, TheSmallestVideoIsTwoByTwoWhileFramesMayBeOnePixel)
 }
 
 } // namespace
+
+TEST(CaptureViewOption, KnownNamesAreKeptAndAnUnknownOneIsRefusedWithTheList)
+{
+    const char* known[] = {"eldvarra-capture", "--view", "overdraw"};
+    const CaptureParse parsed = parseCaptureOptions(3, known);
+    EXPECT_TRUE(parsed.error.empty()) << parsed.error;
+    EXPECT_EQ(parsed.options.viewName, "overdraw");
+
+    const char* unknown[] = {"eldvarra-capture", "--view", "depth"};
+    const CaptureParse refused = parseCaptureOptions(3, unknown);
+    EXPECT_NE(refused.error.find("depth"), std::string::npos) << refused.error;
+    EXPECT_NE(refused.error.find("shading-normals"), std::string::npos) << refused.error;
+}

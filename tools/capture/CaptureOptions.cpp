@@ -3,6 +3,7 @@
 #include "VideoPlan.h"
 
 #include <CLI/CLI.hpp>
+#include "render/DebugView.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -68,7 +69,9 @@ bool parseSwitch(const char* text, bool& value)
 
 const char* const addHelp = "place the model file FILE in the town before the first frame (repeatable)";
 const char* const passesHelp = "write one frame's images pass by pass into DIR";
-const char* const viewHelp = "draw with the debug view NAME (final by default)";
+const char* const viewHelp = "draw with a debug view (final, albedo, normals, shading-normals, sun, lamp,\n"
+                             "           layers, tessellation, mip, overdraw, uv); overdraw also prints the fragments per\n"
+                             "           pixel that each window pass adds";
 
 // Thrown from an option's callback, which runs as the option is read: the first bad value in
 // the order given is the one reported, and help given before it still wins.
@@ -208,7 +211,14 @@ CaptureParse parseCaptureOptions(int argc, const char* const* argv)
         return !value.empty();
     });
     addValued(app, "--passes", passesHelp, anyText(o.passesDir));
-    addValued(app, "--view", viewHelp, anyText(o.viewName));
+    addValued(app, "--view", viewHelp, [&o](const std::string& value) {
+        DebugView view = DebugView::Final;
+        std::string error;
+        if (!parseDebugView(value, view, error))
+            throw BadValue {error};
+        o.viewName = value;
+        return true;
+    });
 
     try {
         app.parse(argc, argv);

@@ -14,6 +14,7 @@
 #include "common/AtomicFile.h"
 #include "common/StartupProfile.h"
 #include "gpu/Screenshot.h"
+#include "render/OverdrawTally.h"
 #include "render/PassProfiler.h"
 #include "scene/Scene.h"
 
@@ -164,8 +165,16 @@ int runCapture(const CaptureOptions& options)
         Clock::time_point frameStart = Clock::now();
         const Clock::time_point loopStart = frameStart;
         ProgressLine progress(options.frames, stderr);
+        // The overdraw view's counts, read back after each pass of the frames below (not of the
+        // warm-up or profiled ones); the readings add to those frames' times.
+        OverdrawTally overdrawCounts;
+        const bool countOverdraw = session.scene && session.frame.view.debug.view == DebugView::Overdraw;
         for (int frame = 1; frame <= options.frames; ++frame) {
+            if (countOverdraw)
+                session.scene->frames.overdrawTally = &overdrawCounts;
             session.renderFrame();
+            if (countOverdraw)
+                session.scene->frames.overdrawTally = nullptr;
             // Writing and reading frames back is the tool's work, not the frame's: left out of its time.
             const Clock::time_point outputStart = Clock::now();
             if (shouldWrite(options, frame))
@@ -216,6 +225,14 @@ int runCapture(const CaptureOptions& options)
         report.add("frame_ms_p95", percentile(frameMilliseconds, 0.95));
         report.add("frame_ms_p99", percentile(frameMilliseconds, 0.99));
         report.add("frame_ms_max", maximum(frameMilliseconds));
+        if (!options.viewName.empty())
+            report.addText("view", options.viewName);
+        if (countOverdraw) {
+            // Fragments per window pixel that each window pass added, averaged over the frames.
+            for (Pass pass : {Pass::Lit, Pass::Terrain, Pass::Sky})
+                report.add(std::string("overdraw_") + PassProfiler::name(pass), overdrawCounts.meanPerPixel(pass));
+            report.add("overdraw_frame", overdrawCounts.framePerPixel());
+        }
 
         if (session.scene && options.profileFrames > 0) {
             // One profiler read after every frame, so each frame's passes reach the table and the

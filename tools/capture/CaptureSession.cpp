@@ -8,6 +8,8 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 CaptureSession::CaptureSession(const CaptureOptions& options, StartupProfile* profile)
     : frame(options.width, options.height)
@@ -20,6 +22,9 @@ CaptureSession::CaptureSession(const CaptureOptions& options, StartupProfile* pr
     }
     setPointLight(settings.pointLight);
     setNormalMapping(settings.normalMapping);
+    std::string viewError;
+    if (!settings.viewName.empty() && !parseDebugView(settings.viewName, frame.view.debug.view, viewError))
+        std::fprintf(stderr, "%s\n", viewError.c_str());
     if (settings.wireframe)
         setWireframe(true);
     // A recorded path plays by its own time stamps on the scene clock.

@@ -1,0 +1,34 @@
+#include "render/DebugPrograms.h"
+
+#include "render/UniformCopy.h"
+
+DebugPrograms::Variants* DebugPrograms::variants(DebugView view, const Defaults& defaults)
+{
+    if (view == DebugView::Final)
+        return nullptr;
+    std::unique_ptr<Variants>& slot = sets[static_cast<size_t>(view)];
+    if (!slot) {
+        slot = std::make_unique<Variants>();
+        const std::string definitions = debugViewDefinitions(view);
+        buildLightingProgram(slot->litWithCut, definitions);
+        buildLightingProgram(slot->litWithoutCut, noAlphaCutDefinition + definitions);
+        buildTerrainProgram(slot->terrain, definitions);
+        buildSkyboxProgram(slot->sky, definitions);
+        copyUniformValues(defaults.litWithCut, slot->litWithCut);
+        copyUniformValues(defaults.litWithoutCut, slot->litWithoutCut);
+        copyUniformValues(defaults.terrain, slot->terrain);
+        copyUniformValues(defaults.sky, slot->sky);
+    }
+    return slot.get();
+}
+
+bool DebugPrograms::built(DebugView view) const { return sets[static_cast<size_t>(view)] != nullptr; }
+
+std::vector<Shader*> DebugPrograms::programs() const
+{
+    std::vector<Shader*> list;
+    for (const std::unique_ptr<Variants>& set : sets)
+        if (set)
+            list.insert(list.end(), {&set->litWithCut, &set->litWithoutCut, &set->terrain, &set->sky});
+    return list;
+}
