@@ -26,6 +26,12 @@ void FrameRenderer::buildPrograms()
     buildSkyboxProgram(sky.program);
 }
 
+std::vector<Shader*> FrameRenderer::programs()
+{
+    return {&lightSourceProgram, &lit.program, &lit.opaqueProgram, &directionalShadow.program, &pointShadow.program,
+        &terrain.program, &sky.program};
+}
+
 ShadowMaps* FrameRenderer::makeShadowMaps()
 {
     if (!maps) {
@@ -85,6 +91,23 @@ void FrameRenderer::runPass(Pass pass, const FrameContext& frame, const FrameSce
     }
 }
 
+unsigned FrameRenderer::drawsOf(Pass pass) const
+{
+    switch (pass) {
+    case Pass::DirectionalShadow:
+        return directionalShadow.draws;
+    case Pass::PointShadow:
+        return pointShadow.draws;
+    case Pass::Lit:
+        return lit.draws;
+    case Pass::Terrain:
+        return terrain.draws;
+    case Pass::Sky:
+        return sky.draws;
+    }
+    return 0;
+}
+
 void FrameRenderer::render(
     const FrameScene& scene, int width, int height, const RenderSwitches& switches, PassProfiler* profiler)
 {
@@ -96,6 +119,6 @@ void FrameRenderer::render(
             profiler->begin(pass);
         runPass(pass, frame, scene);
         if (profiler)
-            profiler->end(pass);
+            profiler->end(pass, drawsOf(pass));
     }
 }

@@ -46,6 +46,9 @@ public:
 
     // Compiles the six programs.
     void buildPrograms();
+    // Every live program, for rebuilding them when their files change; a program variant
+    // that a pass builds joins this list.
+    std::vector<Shader*> programs();
     // Makes the two shadow maps (once) and aims the shadow passes at them.
     ShadowMaps* makeShadowMaps();
     const ShadowMaps* shadowMaps() const { return maps.get(); }
@@ -54,6 +57,8 @@ public:
     FrameContext beginFrame(const FrameScene& scene, int width, int height, const RenderSwitches& switches);
     // One pass of a frame begun with beginFrame; each sets the GL state it draws with.
     void runPass(Pass pass, const FrameContext& frame, const FrameScene& scene);
+    // The draw calls the pass made when it last ran.
+    unsigned drawsOf(Pass pass) const;
     // beginFrame and the five passes in order, each timed by the profiler when one is given.
     // Nothing is drawn before the shadow maps are made.
     void render(const FrameScene& scene, int width, int height, const RenderSwitches& switches,

@@ -19,6 +19,7 @@ LitPass::LitPass()
 
 void LitPass::draw(const FrameContext& frame, const std::vector<SceneObject>& objects, Renderer& renderer)
 {
+    draws = 0;
     applyWindowPassState(state, frame.width, frame.height, frame.switches.wireframe);
     glActiveTexture(GL_TEXTURE0 + bindings::directionalShadowUnit);
     glBindTexture(GL_TEXTURE_2D, frame.directionalShadowMap);
@@ -28,6 +29,7 @@ void LitPass::draw(const FrameContext& frame, const std::vector<SceneObject>& ob
     planLitDraws(objects, frame.eye, plan);
     drawList(opaqueProgram, plan.opaque, frame, renderer);
     drawList(program, plan.alphaTested, frame, renderer);
+    draws = static_cast<unsigned>(plan.opaque.size() + plan.alphaTested.size());
 }
 
 // The frame's uniforms once per program, an object's own when the next draw is another

@@ -30,6 +30,8 @@ public:
     Shader opaqueProgram;
     // The window's size and polygon mode are the frame's; the rest stays as made.
     PassState state;
+    // Draw calls of its last run.
+    unsigned draws = 0;
 
 private:
     void drawList(Shader& shader, const std::vector<LitDraw>& draws, const FrameContext& frame, Renderer& renderer);

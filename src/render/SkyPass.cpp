@@ -12,8 +12,10 @@ SkyPass::SkyPass()
 
 void SkyPass::draw(const FrameContext& frame, Skybox* skybox)
 {
+    draws = 0;
     if (!skybox)
         return;
     applyWindowPassState(state, frame.width, frame.height, frame.switches.wireframe);
     skybox->draw(program, frame.view, frame.projection);
+    draws = 1;
 }

@@ -17,4 +17,6 @@ public:
 
     Shader program;
     PassState state;
+    // Draw calls of its last run.
+    unsigned draws = 0;
 };

@@ -15,6 +15,8 @@
 #include "ui/ShadowMapPreview.h"
 #include "ui/ShadowPreviewFaces.h"
 #include "ui/ObjectFieldEdit.h"
+#include "ui/PassCountsSection.h"
+#include "ui/ShaderReloadSection.h"
 #include "ui/ScreenProjection.h"
 #include "ui/SwitchBinding.h"
 
@@ -87,6 +89,7 @@ void ViewerPanel::drawPanel()
         flightsSection();
         screenshotSection();
         shadowMapsSection();
+        shaderReloadSection(context.tools->shaderReloader(), *context.input);
         controlsSection();
     }
     const ImVec2 pos = ImGui::GetWindowPos();
@@ -126,6 +129,7 @@ void ViewerPanel::frameSection()
         history.longestMilliseconds());
     ImGui::PlotLines("##frametimes", times.data(), static_cast<int>(times.size()), 0, overlay, 0.0f,
         history.longestMilliseconds() * 1.1f + 1.0f, ImVec2(ImGui::GetContentRegionAvail().x, 60.0f));
+    passCountsTable(context.tools->lastCounts);
     const FrameFigures& figures = context.tools->lastFigures;
     if (!figures.valid) {
         ImGui::TextDisabled("Pass times after the first second.");
