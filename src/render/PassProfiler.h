@@ -11,8 +11,8 @@ constexpr int passCount = 5;
 
 // What one pass drew in a frame: its draw calls, and the triangles the driver put out of the
 // last stage before rasterisation (GL_PRIMITIVES_GENERATED), so the tessellated terrain counts
-// what it really became and the lamp's pass counts each triangle once per cube face it was sent
-// to.
+// what it really became and the lamp's pass counts each triangle once per cube face its
+// geometry stage sends it to.
 struct PassCount {
     unsigned draws = 0;
     std::uint64_t triangles = 0;

@@ -76,7 +76,11 @@ const char* captureUsage()
            "           be written\n"
            "       eldvarra-capture --path FLIGHT --video OUT.mp4 [--fps N] [--size WxH] [switches]\n"
            "           renders the flight from its first to its last time stamp at a step of 1/fps\n"
-           "           (default 30) into an H.264 MP4 (ffmpeg)\n";
+           "           (default 30) into an H.264 MP4 (ffmpeg)\n"
+           "       eldvarra-capture --passes DIR [--size WxH] [--path FLIGHT] [--warmup N] [switches]\n"
+           "           writes the first frame pass by pass into DIR: the shadow maps as grey images,\n"
+           "           the window after the lit objects, the terrain and the sky, and passes.txt with\n"
+           "           each pass's time, draws and triangles\n";
 }
 
 CaptureParse parseCaptureOptions(int argc, const char* const* argv)
@@ -136,6 +140,9 @@ CaptureParse parseCaptureOptions(int argc, const char* const* argv)
         } else if (flag == "--video") {
             o.videoFile = value;
             ok = !o.videoFile.empty();
+        } else if (flag == "--passes") {
+            o.passesDir = value;
+            ok = !o.passesDir.empty();
         } else if (flag == "--fps") {
             ok = parseInt(value, 1, o.fps) && o.fps <= 240;
         } else {
@@ -149,7 +156,9 @@ CaptureParse parseCaptureOptions(int argc, const char* const* argv)
         if (usesValue)
             ++i;
     }
-    if (!o.videoFile.empty() && o.pathFile.empty())
+    if (!o.passesDir.empty() && (!o.videoFile.empty() || o.baseline))
+        result.error = "--passes takes one frame of the scene apart: not with --video or --baseline";
+    else if (!o.videoFile.empty() && o.pathFile.empty())
         result.error = "--video needs a flight to render: --path FILE";
     else if (!o.videoFile.empty() && o.baseline)
         result.error = "--video and --baseline cannot go together";

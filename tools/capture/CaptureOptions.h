@@ -23,6 +23,7 @@ struct CaptureOptions {
     double refThreshold = 0.01; // largest share of pixels that may differ from the reference
     std::string videoFile;     // render the flight of pathFile to this MP4 instead; empty: no video
     int fps = 30;              // video frames a second (the step is 1/fps)
+    std::string passesDir;     // write one frame pass by pass into this folder instead; empty: no
 };
 
 struct CaptureParse {
