@@ -83,6 +83,15 @@ TEST(CaptureOptions, VideoOfAFlight)
     EXPECT_EQ(p.options.pathFile, "f.txt");
 }
 
+TEST(CaptureOptions, OneFramePassByPass)
+{
+    const CaptureParse p = parse({"--passes", "out/passes", "--size", "400x400", "--path", "f.txt"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.passesDir, "out/passes");
+    EXPECT_EQ(p.options.pathFile, "f.txt");
+    EXPECT_EQ(parse({}).options.passesDir, "");
+}
+
 struct BadCase {
     const char* name;
     std::vector<const char*> args;
@@ -120,7 +129,10 @@ INSTANTIATE_TEST_SUITE_P(Table, BadArguments,
         BadCase {"RefOfAVideo", {"--ref", "a.png", "--video", "out.mp4", "--path", "p.txt"}},
         BadCase {"CsvOfAVideo", {"--csv", "f.csv", "--video", "out.mp4", "--path", "p.txt"}},
         BadCase {"JsonOfAVideo", {"--json", "f.json", "--video", "out.mp4", "--path", "p.txt"}},
-        BadCase {"CsvAndJsonInOneFile", {"--csv", "figures", "--json", "figures"}}),
+        BadCase {"CsvAndJsonInOneFile", {"--csv", "figures", "--json", "figures"}},
+        BadCase {"EmptyPasses", {"--passes", ""}},
+        BadCase {"PassesOfAVideo", {"--passes", "d", "--video", "out.mp4", "--path", "p.txt"}},
+        BadCase {"PassesOfTheBaseline", {"--passes", "d", "--baseline"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
