@@ -4,8 +4,14 @@
 
 #include <cinttypes>
 
-void passCountsTable(const std::array<PassCount, passCount>& counts)
+void passCountsSection(const std::array<PassCount, passCount>& counts, bool counting)
 {
+    if (!ImGui::CollapsingHeader("Pass counts"))
+        return;
+    if (!counting) {
+        ImGui::TextDisabled("Counted while the Frame section is open.");
+        return;
+    }
     if (!ImGui::BeginTable("##passcounts", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV))
         return;
     ImGui::TableSetupColumn("Pass");

@@ -4,6 +4,6 @@
 
 #include <array>
 
-// The draws and triangles of each pass, as a table inside the panel's Frame section (they are
-// counted while that section is open, beside the pass times).
-void passCountsTable(const std::array<PassCount, passCount>& counts);
+// The panel's Pass counts section: the draws and triangles of each pass in the latest frame
+// counted. They are counted beside the pass times, while the Frame section is open (counting).
+void passCountsSection(const std::array<PassCount, passCount>& counts, bool counting);

@@ -89,6 +89,7 @@ void ViewerPanel::drawPanel()
         flightsSection();
         screenshotSection();
         shadowMapsSection();
+        passCountsSection(context.tools->lastCounts, frameSectionOpen);
         shaderReloadSection(context.tools->shaderReloader(), *context.input);
         controlsSection();
     }
@@ -129,7 +130,6 @@ void ViewerPanel::frameSection()
         history.longestMilliseconds());
     ImGui::PlotLines("##frametimes", times.data(), static_cast<int>(times.size()), 0, overlay, 0.0f,
         history.longestMilliseconds() * 1.1f + 1.0f, ImVec2(ImGui::GetContentRegionAvail().x, 60.0f));
-    passCountsTable(context.tools->lastCounts);
     const FrameFigures& figures = context.tools->lastFigures;
     if (!figures.valid) {
         ImGui::TextDisabled("Pass times after the first second.");
