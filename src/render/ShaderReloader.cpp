@@ -66,8 +66,9 @@ void ShaderReloader::poll(const std::vector<Shader*>& programs)
         reported.clear();
         if (!toldHowItCompiles) {
             toldHowItCompiles = true;
-            outLine(parallelCompile() ? "Shader reload: the driver compiles in parallel, frames go on meanwhile"
-                                      : "Shader reload: the driver cannot compile in parallel, a reload compiles within one frame");
+            outLine(parallelCompile()
+                    ? "Shader reload: the driver offers parallel compiling, a program is swapped in once it says it is done"
+                    : "Shader reload: the driver cannot compile in parallel, a reload compiles within one frame");
         }
         for (Shader* shader : programs) {
             if (!shader)

@@ -38,8 +38,8 @@ void shaderReloadSection(const ShaderReloader* reloader, InputController& input)
         ImGui::TextWrapped("Watching %s/: a saved file rebuilds the programs that use it.", reloader->folder().c_str());
     else
         ImGui::TextWrapped("Not watching %s: %s", reloader->folder().c_str(), reloader->watchError().c_str());
-    ImGui::TextDisabled(reloader->parallelCompile() ? "The driver compiles in parallel: frames go on."
-                                                    : "No parallel compile: a reload takes one long frame.");
+    ImGui::TextDisabled(reloader->parallelCompile() ? "Parallel compiling offered: swapped in when done."
+                                                    : "No parallel compiling: a reload takes one long frame.");
     if (reloader->underWay() > 0)
         ImGui::Text("Compiling %d program(s)...", reloader->underWay());
     if (!reloader->lastOutcome().empty())
