@@ -43,6 +43,8 @@ const std::vector<ActionBinding>& actionBindings()
         {A::SaveScreenshot, GLFW_KEY_F12, T::Press, S::Tools, true, "F12", "save a screenshot"},
         {A::SaveLayout, GLFW_KEY_F5, T::Press, S::Tools, true, "F5", "save where every object stands"},
         {A::ToggleStatistics, GLFW_KEY_F3, T::Press, S::Tools, true, "F3", "print frame figures once a second"},
+        {A::ReloadShaders, GLFW_KEY_F9, T::Press, S::Tools, true, "F9",
+            "reload every shader (a saved file reloads by itself)"},
         {A::TogglePanel, GLFW_KEY_F2, T::Press, S::Panel, true, "F2", "show/hide this panel"},
         {A::ToggleAnimationPause, GLFW_KEY_O, T::Press, S::Panel, false, "O", "pause/resume the characters"},
         {A::Quit, GLFW_KEY_ESCAPE, T::HeldOrTapped, S::Always, false, "Escape", "quit"},

@@ -27,6 +27,7 @@ enum class Action {
     SaveScreenshot,
     SaveLayout,
     ToggleStatistics,
+    ReloadShaders,
     TogglePanel,
     ToggleAnimationPause,
     DeleteObject,

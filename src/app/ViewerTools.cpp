@@ -41,6 +41,9 @@ void ViewerTools::perform(Action action)
         statisticsOn = !statisticsOn;
         counter.reset();
         break;
+    case Action::ReloadShaders:
+        shaderReloadPending = true;
+        break;
     default:
         break;
     }
@@ -53,12 +56,25 @@ bool ViewerTools::takeLayoutSaveRequest()
     return requested;
 }
 
+void ViewerTools::reloadShaders(const std::vector<Shader*>& programs)
+{
+    if (!reloader)
+        reloader = std::make_unique<ShaderReloader>();
+    if (shaderReloadPending)
+        reloader->reloadAll();
+    shaderReloadPending = false;
+    reloader->poll(programs);
+}
+
 PassProfiler* ViewerTools::profiler()
 {
     if (!statisticsOn && !profilerWanted)
         return nullptr;
-    if (!passProfiler)
+    if (!passProfiler) {
         passProfiler = std::make_unique<PassProfiler>();
+        // Whoever looks at the pass times sees the counts beside them.
+        passProfiler->setCounting(true);
+    }
     return passProfiler.get();
 }
 
@@ -96,6 +112,8 @@ void ViewerTools::afterRender(int framebufferWidth, int framebufferHeight)
 
 void ViewerTools::frameEnded(float deltaTime)
 {
+    if (passProfiler && (statisticsOn || profilerWanted))
+        lastCounts = passProfiler->allCounts();
     if ((!statisticsOn && !profilerWanted) || !counter.add(deltaTime))
         return;
     FrameFigures figures;

@@ -2,6 +2,7 @@
 
 #include "app/ActionTable.h"
 #include "render/PassProfiler.h"
+#include "render/ShaderReloader.h"
 
 #include <array>
 #include <ctime>
@@ -54,6 +55,11 @@ public:
 
     // True once after F5 was pressed: the caller saves the scene's layout.
     bool takeLayoutSaveRequest();
+    // Once a frame before drawing, with every live program: rebuilds those whose files changed,
+    // or all after F9. The folder is watched from the first call on.
+    void reloadShaders(const std::vector<Shader*>& programs);
+    // Null until reloadShaders was first called.
+    const ShaderReloader* shaderReloader() const { return reloader.get(); }
 
     bool statisticsOn = false;
     bool screenshotPending = false;
@@ -63,9 +69,13 @@ public:
     // How the last layout save the caller made went; unset until one was asked for.
     std::optional<bool> lastLayoutSaved;
     FrameFigures lastFigures;
+    // Draws and triangles of each pass in the latest frame the profiler counted.
+    std::array<PassCount, passCount> lastCounts {};
+    bool shaderReloadPending = false;
 
 private:
     bool profilerWanted = false;
     FrameCounter counter;
     std::unique_ptr<PassProfiler> passProfiler;
+    std::unique_ptr<ShaderReloader> reloader;
 };

@@ -2,6 +2,7 @@
 
 #include "common/Console.h"
 #include "gpu/ObjectLabel.h"
+#include "gpu/ProgramRebuild.h"
 
 #include <GL/glew.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -13,20 +14,6 @@
 
 namespace {
 
-struct Stage {
-    Stage(GLenum stageType, const char* stagePath, std::string stageDefinitions = std::string())
-        : type(stageType)
-        , path(stagePath)
-        , definitions(std::move(stageDefinitions))
-    {
-    }
-
-    GLenum type;
-    const char* path;
-    // Definitions for this stage (see compileShader).
-    std::string definitions;
-};
-
 std::string readWholeFile(const std::string& path)
 {
     std::ifstream in(path);
@@ -35,32 +22,8 @@ std::string readWholeFile(const std::string& path)
     return content.str();
 }
 
-std::string programLabel(const std::vector<Stage>& stages)
-{
-    std::string label;
-    for (const Stage& stage : stages) {
-        label += (label.empty() ? "" : ", ") + std::string(stage.path);
-        if (!stage.definitions.empty())
-            label += " (" + stage.definitions.substr(0, stage.definitions.find_last_not_of('\n') + 1) + ")";
-    }
-    return label;
-}
-
-// The source with the definitions after its first line; a file without a line break gets
-// them at its end, where the compiler will say what is wrong with it.
-std::string withDefinitions(std::string source, const std::string& definitions)
-{
-    if (definitions.empty())
-        return source;
-    const std::size_t lineEnd = source.find('\n');
-    if (lineEnd == std::string::npos)
-        return source + "\n" + definitions;
-    source.insert(lineEnd + 1, definitions);
-    return source;
-}
-
 // Link failures are not silent: the driver's log names what did not match between stages.
-void reportLinkFailure(GLuint program, const std::vector<Stage>& stages)
+void reportLinkFailure(GLuint program, const std::vector<ShaderStage>& stages)
 {
     GLint linked = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
@@ -74,29 +37,42 @@ void reportLinkFailure(GLuint program, const std::vector<Stage>& stages)
     errLine("Error in linking program of ", programLabel(stages), ": ", log.c_str());
 }
 
-void buildProgram(Shader& shader, const std::vector<Stage>& stages)
-{
-    shader.id = glCreateProgram();
-    labelObject(GL_PROGRAM, shader.id, programLabel(stages));
-    std::vector<GLuint> compiled;
-    compiled.reserve(stages.size());
-    for (const Stage& stage : stages)
-        compiled.push_back(compileShader(stage.type, stage.path, stage.definitions));
-    for (GLuint stageShader : compiled)
-        glAttachShader(shader.id, stageShader);
-    glLinkProgram(shader.id);
-    reportLinkFailure(shader.id, stages);
-    glValidateProgram(shader.id);
-    for (GLuint stageShader : compiled)
-        glDeleteShader(stageShader);
-}
-
 } // namespace
+
+std::string programLabel(const std::vector<ShaderStage>& stages)
+{
+    std::string label;
+    for (const ShaderStage& stage : stages) {
+        label += (label.empty() ? "" : ", ") + stage.path;
+        if (!stage.definitions.empty())
+            label += " (" + stage.definitions.substr(0, stage.definitions.find_last_not_of('\n') + 1) + ")";
+    }
+    return label;
+}
 
 Shader::~Shader()
 {
     if (id != 0)
         glDeleteProgram(id);
+}
+
+void Shader::adopt(unsigned program)
+{
+    if (id != 0 && id != program)
+        glDeleteProgram(id);
+    id = program;
+    uniformLocationCache.clear();
+}
+
+bool Shader::rebuild(std::vector<std::string>* failures)
+{
+    ProgramRebuild rebuilt(readStageSources(stages));
+    while (!rebuilt.poll()) {
+    }
+    if (failures)
+        *failures = rebuilt.failures();
+    rebuilt.swapInto(*this);
+    return rebuilt.succeeded();
 }
 
 void Shader::use() const { glUseProgram(id); }
@@ -130,9 +106,22 @@ void Shader::setInt(const std::string& name, int value) { glUniform1i(getUniform
 
 void Shader::setFloat(const std::string& name, float value) { glUniform1f(getUniformLocation(name), value); }
 
+// The source with the definitions after its first line; a file without a line break gets
+// them at its end, where the compiler will say what is wrong with it.
+std::string sourceWithDefinitions(std::string source, const std::string& definitions)
+{
+    if (definitions.empty())
+        return source;
+    const std::size_t lineEnd = source.find('\n');
+    if (lineEnd == std::string::npos)
+        return source + "\n" + definitions;
+    source.insert(lineEnd + 1, definitions);
+    return source;
+}
+
 unsigned compileShader(unsigned stageType, const std::string& path, const std::string& definitions)
 {
-    const std::string source = withDefinitions(readWholeFile(path), definitions);
+    const std::string source = sourceWithDefinitions(readWholeFile(path), definitions);
     const GLuint shader = glCreateShader(stageType);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -148,6 +137,24 @@ unsigned compileShader(unsigned stageType, const std::string& path, const std::s
         errLine("Error in compileShader for ", path, ": ", log.c_str());
     }
     return shader;
+}
+
+void buildProgram(Shader& shader, const std::vector<ShaderStage>& stages)
+{
+    shader.id = glCreateProgram();
+    labelObject(GL_PROGRAM, shader.id, programLabel(stages));
+    std::vector<GLuint> compiled;
+    compiled.reserve(stages.size());
+    for (const ShaderStage& stage : stages)
+        compiled.push_back(compileShader(stage.type, stage.path, stage.definitions));
+    for (GLuint stageShader : compiled)
+        glAttachShader(shader.id, stageShader);
+    glLinkProgram(shader.id);
+    reportLinkFailure(shader.id, stages);
+    glValidateProgram(shader.id);
+    for (GLuint stageShader : compiled)
+        glDeleteShader(stageShader);
+    shader.stages = stages;
 }
 
 void buildDepthProgram(Shader& shader)

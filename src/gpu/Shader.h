@@ -4,6 +4,24 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
+
+// One stage of a program as it was built: the stage type, the GLSL file and the definitions
+// put after the file's first line.
+struct ShaderStage {
+    ShaderStage() = default;
+    ShaderStage(unsigned stageType, std::string stagePath, std::string stageDefinitions = std::string())
+        : type(stageType)
+        , path(std::move(stagePath))
+        , definitions(std::move(stageDefinitions))
+    {
+    }
+
+    unsigned type = 0;
+    std::string path;
+    std::string definitions;
+};
 
 // One linked OpenGL program with a cache of uniform locations. The setters apply to the
 // current program, so callers call use() on the same Shader first.
@@ -23,8 +41,19 @@ public:
     void setInt(const std::string& name, int value);
     void setFloat(const std::string& name, float value);
 
+    // Takes a newly linked program in place of the running one, which is deleted. Locations
+    // may differ in the new program, so the cache starts again.
+    void adopt(unsigned program);
+    // Builds the program again from its stages' files as they are now and swaps it in, keeping
+    // the running program's uniform values, only if every stage compiles and the program links.
+    // Waits for the driver. On failure the running program stays and failures holds
+    // "path:line: message" lines.
+    bool rebuild(std::vector<std::string>* failures = nullptr);
+
     unsigned id = 0;
     std::unordered_map<std::string, int> uniformLocationCache;
+    // What the program was built from, in build order, so it can be built again from the files.
+    std::vector<ShaderStage> stages;
 };
 
 // Compiles one stage from a GLSL file; returns the shader name even when compilation failed
@@ -32,6 +61,16 @@ public:
 // such as "#define NO_ALPHA_CUT\n") go right after the file's first line, its #version: a
 // variant of a program is the same file built with a definition, never a branch at run time.
 unsigned compileShader(unsigned stageType, const std::string& path, const std::string& definitions = std::string());
+
+// The text compileShader hands the driver for a file's content and its definitions.
+std::string sourceWithDefinitions(std::string source, const std::string& definitions);
+
+// The stages' files (and definitions) as one line, for labels and reports.
+std::string programLabel(const std::vector<ShaderStage>& stages);
+
+// Creates the program, compiles, attaches and links the stages in order, and remembers them in
+// the shader. Every builder below goes through it; so can a program of any other stages.
+void buildProgram(Shader& shader, const std::vector<ShaderStage>& stages);
 
 // Marks the lighting program's variant for meshes whose diffuse texture has no texel under the
 // alpha cut: it has no discard, so the driver can test depth before shading.

@@ -1,6 +1,6 @@
 #include "render/DebugPrograms.h"
 
-#include "render/UniformCopy.h"
+#include "gpu/UniformCopy.h"
 
 DebugPrograms::Variants* DebugPrograms::variants(DebugView view, const Defaults& defaults)
 {
@@ -14,10 +14,10 @@ DebugPrograms::Variants* DebugPrograms::variants(DebugView view, const Defaults&
         buildLightingProgram(slot->litWithoutCut, noAlphaCutDefinition + definitions);
         buildTerrainProgram(slot->terrain, definitions);
         buildSkyboxProgram(slot->sky, definitions);
-        copyUniformValues(defaults.litWithCut, slot->litWithCut);
-        copyUniformValues(defaults.litWithoutCut, slot->litWithoutCut);
-        copyUniformValues(defaults.terrain, slot->terrain);
-        copyUniformValues(defaults.sky, slot->sky);
+        copyUniformValues(defaults.litWithCut.id, slot->litWithCut.id);
+        copyUniformValues(defaults.litWithoutCut.id, slot->litWithoutCut.id);
+        copyUniformValues(defaults.terrain.id, slot->terrain.id);
+        copyUniformValues(defaults.sky.id, slot->sky.id);
     }
     return slot.get();
 }

@@ -25,6 +25,7 @@ void DirectionalShadowPass::target(const ShadowMaps& maps)
 void DirectionalShadowPass::draw(const FrameContext& frame, const shadow::ShadowRedraw& redraw,
     const std::vector<SceneObject>& objects, Renderer& renderer)
 {
+    draws = 0;
     const shadow::MapRedraw& plan = redraw.directional();
     // No map yet, or nothing in it changed.
     if (state.framebuffer == 0 || !plan.anything())
@@ -51,6 +52,7 @@ void DirectionalShadowPass::draw(const FrameContext& frame, const shadow::Shadow
                 continue;
             scissorTo(region);
             object.model->draw(program);
+            draws += static_cast<unsigned>(object.model->meshes.size());
         }
     }
 }

@@ -29,6 +29,20 @@ void FrameRenderer::buildPrograms()
     buildSkyboxProgram(sky.program);
 }
 
+std::vector<Shader*> FrameRenderer::programs()
+{
+    std::vector<Shader*> list {&lightSourceProgram, &lit.program, &lit.opaqueProgram, &directionalShadow.program,
+        &pointShadow.program, &terrain.program, &sky.program};
+    // The debug views' variants and the tool programs once they exist: built on first use.
+    for (Shader* variant : debugPrograms.programs())
+        list.push_back(variant);
+    for (Shader* tool : {&overdrawResolve.program, &overlays.program}) {
+        if (tool->id != 0)
+            list.push_back(tool);
+    }
+    return list;
+}
+
 ShadowMaps* FrameRenderer::makeShadowMaps()
 {
     if (!maps) {
@@ -123,6 +137,23 @@ void FrameRenderer::finishFrame(const FrameContext& frame)
     overlays.draw(frame, casters);
 }
 
+unsigned FrameRenderer::drawsOf(Pass pass) const
+{
+    switch (pass) {
+    case Pass::DirectionalShadow:
+        return directionalShadow.draws;
+    case Pass::PointShadow:
+        return pointShadow.draws;
+    case Pass::Lit:
+        return lit.draws;
+    case Pass::Terrain:
+        return terrain.draws;
+    case Pass::Sky:
+        return sky.draws;
+    }
+    return 0;
+}
+
 void FrameRenderer::render(const FrameScene& scene, int width, int height, const RenderSwitches& switches,
     PassProfiler* profiler, const DebugChoice& debug)
 {
@@ -134,7 +165,7 @@ void FrameRenderer::render(const FrameScene& scene, int width, int height, const
             profiler->begin(pass);
         runPass(pass, frame, scene);
         if (profiler)
-            profiler->end(pass);
+            profiler->end(pass, drawsOf(pass));
         if (overdrawTally && frame.debug.view == DebugView::Overdraw)
             overdrawTally->afterPass(pass, frame.width, frame.height);
     }

@@ -50,6 +50,9 @@ public:
 
     // Compiles the six programs.
     void buildPrograms();
+    // Every live program, for rebuilding them when their files change; a program variant
+    // that a pass builds joins this list.
+    std::vector<Shader*> programs();
     // Makes the two shadow maps (once) and aims the shadow passes at them.
     ShadowMaps* makeShadowMaps();
     const ShadowMaps* shadowMaps() const { return maps.get(); }
@@ -61,6 +64,8 @@ public:
     // window passes of a debug view draw with its variants (built now if need be); those of the
     // overdraw view blend additively.
     void runPass(Pass pass, const FrameContext& frame, const FrameScene& scene);
+    // The draw calls the pass made when it last ran.
+    unsigned drawsOf(Pass pass) const;
     // What follows the passes: the overdraw view's resolve, then the overlays that are on.
     // Nothing for the lit picture without overlays.
     void finishFrame(const FrameContext& frame);

@@ -44,6 +44,7 @@ void LitPass::drawWith(const FrameContext& frame, const std::vector<SceneObject>
     planLitDraws(objects, frame.eye, plan);
     drawList(withoutCut, plan.opaque, frame, renderer);
     drawList(withCut, plan.alphaTested, frame, renderer);
+    draws = static_cast<unsigned>(plan.opaque.size() + plan.alphaTested.size());
 }
 
 // The frame's uniforms once per program, an object's own when the next draw is another

@@ -34,6 +34,8 @@ public:
     Shader opaqueProgram;
     // The window's size and polygon mode are the frame's; the rest stays as made.
     PassState state;
+    // Draw calls of its last run.
+    unsigned draws = 0;
 
 private:
     void drawWith(const FrameContext& frame, const std::vector<SceneObject>& objects, Renderer& renderer,

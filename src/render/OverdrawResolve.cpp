@@ -1,8 +1,8 @@
 #include "render/OverdrawResolve.h"
 
 #include "gpu/ObjectLabel.h"
+#include "gpu/Shader.h"
 #include "render/DebugView.h"
-#include "render/ToolProgram.h"
 
 #include <GL/glew.h>
 
@@ -19,7 +19,7 @@ void OverdrawResolve::resolve(int width, int height)
     if (width <= 0 || height <= 0)
         return;
     if (program.id == 0) {
-        buildToolProgram(program, "src/Shader/overdraw_resolve_vert.shader", "src/Shader/overdraw_resolve_frag.shader");
+        buildProgram(program, {{GL_VERTEX_SHADER, "src/Shader/overdraw_resolve_vert.shader"}, {GL_FRAGMENT_SHADER, "src/Shader/overdraw_resolve_frag.shader"}});
         program.use();
         program.setInt("counts", static_cast<int>(countsUnit));
         program.setInt("rampTop", overdraw::rampTop);

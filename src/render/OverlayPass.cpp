@@ -2,9 +2,9 @@
 
 #include "gpu/Bindings.h"
 #include "gpu/ObjectLabel.h"
+#include "gpu/Shader.h"
 #include "render/FrameContext.h"
 #include "render/ShadowCasters.h"
-#include "render/ToolProgram.h"
 
 #include <GL/glew.h>
 
@@ -43,7 +43,7 @@ void OverlayPass::draw(const FrameContext& frame, const ShadowCasters& casters)
     if (lines.vertices.empty())
         return;
     if (program.id == 0) {
-        buildToolProgram(program, "src/Shader/overlay_vert.shader", "src/Shader/overlay_frag.shader");
+        buildProgram(program, {{GL_VERTEX_SHADER, "src/Shader/overlay_vert.shader"}, {GL_FRAGMENT_SHADER, "src/Shader/overlay_frag.shader"}});
         glCreateVertexArrays(1, &vertexArray);
         labelObject(GL_VERTEX_ARRAY, vertexArray, "overlay lines");
         glEnableVertexArrayAttrib(vertexArray, 0);

@@ -35,6 +35,7 @@ void PointShadowPass::target(const ShadowMaps& maps)
 void PointShadowPass::draw(const FrameContext& frame, const shadow::MapRedraw& plan,
     const std::vector<SceneObject>& objects, Renderer& renderer)
 {
+    draws = 0;
     if (state.framebuffer == 0 || !plan.anything())
         return;
     applyPassState(state);
@@ -65,5 +66,6 @@ void PointShadowPass::draw(const FrameContext& frame, const shadow::MapRedraw& p
         const SceneObject& object = objects[index];
         setObjectUniforms(renderer, program, object);
         object.model->draw(program);
+        draws += static_cast<unsigned>(object.model->meshes.size());
     }
 }

@@ -28,6 +28,8 @@ public:
 
     Shader program;
     PassState state;
+    // Draw calls of its last run.
+    unsigned draws = 0;
 
 private:
     unsigned cubeMap = 0;

@@ -14,8 +14,10 @@ void SkyPass::draw(const FrameContext& frame, Skybox* skybox) { draw(frame, skyb
 
 void SkyPass::draw(const FrameContext& frame, Skybox* skybox, Shader& shader)
 {
+    draws = 0;
     if (!skybox)
         return;
     applyWindowPassState(state, frame.width, frame.height, frame.switches.wireframe);
     skybox->draw(shader, frame.view, frame.projection);
+    draws = 1;
 }

@@ -9,6 +9,7 @@ void TerrainPass::draw(const FrameContext& frame, Terrain* terrain) { draw(frame
 
 void TerrainPass::draw(const FrameContext& frame, Terrain* terrain, Shader& shader)
 {
+    draws = 0;
     if (!terrain)
         return;
     applyWindowPassState(state, frame.width, frame.height, frame.switches.wireframe);
@@ -16,4 +17,8 @@ void TerrainPass::draw(const FrameContext& frame, Terrain* terrain, Shader& shad
         frame.eye.x, frame.eye.y - terrain->getHeight(frame.eye.x, frame.eye.z), frame.eye.z);
     renderTerrainPass(terrain, shader, glm::mat4(1.0f), frame.view, frame.projection, frame.directionalShadowMap,
         frame.lightSpaceMatrix, tessellation(eyeAboveGround));
+    // The grid goes in batches (see Terrain::draw).
+    const unsigned patches = terrain->resolution * terrain->resolution;
+    if (terrain->worldWidth > 0 && terrain->worldDepth > 0 && terrain->patchesPerBatch > 0)
+        draws = (patches + terrain->patchesPerBatch - 1) / terrain->patchesPerBatch;
 }

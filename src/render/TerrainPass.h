@@ -34,4 +34,6 @@ public:
 
     Shader program;
     PassState state;
+    // Draw calls of its last run.
+    unsigned draws = 0;
 };

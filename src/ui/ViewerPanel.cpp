@@ -16,7 +16,9 @@
 #include "ui/ShadowMapPreview.h"
 #include "ui/ShadowPreviewFaces.h"
 #include "ui/ObjectFieldEdit.h"
+#include "ui/PassCountsSection.h"
 #include "ui/PreviewMarks.h"
+#include "ui/ShaderReloadSection.h"
 #include "ui/ViewSection.h"
 #include "ui/ScreenProjection.h"
 #include "ui/SwitchBinding.h"
@@ -91,6 +93,8 @@ void ViewerPanel::drawPanel()
         screenshotSection();
         drawViewSection(view());
         shadowMapsSection();
+        passCountsSection(context.tools->lastCounts, frameSectionOpen);
+        shaderReloadSection(context.tools->shaderReloader(), *context.input);
         controlsSection();
     }
     const ImVec2 pos = ImGui::GetWindowPos();
@@ -178,7 +182,6 @@ void ViewerPanel::objectSection()
 {
     if (!ImGui::CollapsingHeader("Object"))
         return;
-    drawAddedModelsSection(*context.scene, *context.input);
     Scene& scene = *context.scene;
     InputController& input = *context.input;
     int mode = input.transformMode;
@@ -193,6 +196,7 @@ void ViewerPanel::objectSection()
     if (index < 0) {
         ImGui::TextDisabled("No object in view to edit.");
         layoutSaveLine();
+        drawAddedModelsSection(scene, input);
         return;
     }
     const SceneObject& object = scene.objects[static_cast<size_t>(index)];
@@ -207,6 +211,9 @@ void ViewerPanel::objectSection()
     if (markObject)
         markObjectInView(index);
     layoutSaveLine();
+    // Below the town's controls, so they keep their places: the opened files' clips, scale and
+    // removal, and what is still loading or was refused.
+    drawAddedModelsSection(scene, input);
 }
 
 void ViewerPanel::layoutSaveLine()

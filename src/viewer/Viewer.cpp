@@ -67,6 +67,7 @@ void Viewer::readInput(float deltaTime)
 
 void Viewer::drawFrame(int width, int height, float deltaTime)
 {
+    tools->reloadShaders(frame->scene->frames.programs());
     tools->setProfilerWanted(panel->wantsPassTimes());
     frame->render(width, height, deltaTime, tools->profiler());
     // Drawn before the screenshot is taken, so that F12 saves what the window shows.

@@ -79,7 +79,7 @@ TEST(ActionTable, AFrameReadsTheKeysInTheControllersOrder)
     const std::vector<int> expected = {GLFW_KEY_ESCAPE, GLFW_KEY_TAB, GLFW_KEY_RIGHT, GLFW_KEY_LEFT, GLFW_KEY_UP,
         GLFW_KEY_DOWN, GLFW_KEY_K, GLFW_KEY_M, GLFW_KEY_P, GLFW_KEY_DELETE, GLFW_KEY_F, GLFW_KEY_W, GLFW_KEY_S, GLFW_KEY_A, GLFW_KEY_D,
         GLFW_KEY_SPACE, GLFW_KEY_L, GLFW_KEY_R, GLFW_KEY_F1, GLFW_KEY_N, GLFW_KEY_F11, GLFW_KEY_F12, GLFW_KEY_F5,
-        GLFW_KEY_F3, GLFW_KEY_F2, GLFW_KEY_O};
+        GLFW_KEY_F3, GLFW_KEY_F9, GLFW_KEY_F2, GLFW_KEY_O};
     EXPECT_EQ(order, expected);
     EXPECT_TRUE(waitsForFlight(bindingOf(Action::ToggleNormalMapping)));
     EXPECT_TRUE(waitsForFlight(bindingOf(Action::ToggleFullScreen)));

@@ -817,6 +817,7 @@ const OtherActionCase otherActionCases[] = {
     {"F12", GLFW_KEY_F12, Action::SaveScreenshot, true},
     {"F5", GLFW_KEY_F5, Action::SaveLayout, true},
     {"F3", GLFW_KEY_F3, Action::ToggleStatistics, true},
+    {"F9", GLFW_KEY_F9, Action::ReloadShaders, true},
     {"F2", GLFW_KEY_F2, Action::TogglePanel, true},
     {"O", GLFW_KEY_O, Action::ToggleAnimationPause, false},
 };

@@ -85,6 +85,15 @@ TEST(CaptureOptions, VideoOfAFlight)
     EXPECT_EQ(p.options.pathFile, "f.txt");
 }
 
+TEST(CaptureOptions, OneFramePassByPass)
+{
+    const CaptureParse p = parse({"--passes", "out/passes", "--size", "400x400", "--path", "f.txt"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.passesDir, "out/passes");
+    EXPECT_EQ(p.options.pathFile, "f.txt");
+    EXPECT_EQ(parse({}).options.passesDir, "");
+}
+
 struct BadCase {
     const char* name;
     std::vector<const char*> args;
@@ -154,6 +163,11 @@ const BadCase badCases[] = {
         "--baseline and --add cannot go together: the baseline draws no scene to add to"},
     {"PassesWithoutFolder", {"--passes"}, "bad value for --passes: missing"},
     {"ViewWithoutName", {"--view"}, "bad value for --view: missing"},
+    {"EmptyPasses", {"--passes", ""}, "bad value for --passes: "},
+    {"PassesOfAVideo", {"--passes", "d", "--video", "out.mp4", "--path", "p.txt"},
+        "--passes takes one frame of the scene apart: not with --video or --baseline"},
+    {"PassesOfTheBaseline", {"--passes", "d", "--baseline"},
+        "--passes takes one frame of the scene apart: not with --video or --baseline"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BadArguments, ::testing::ValuesIn(badCases),

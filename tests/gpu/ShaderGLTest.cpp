@@ -26,8 +26,8 @@ const ProgramCase programCases[] = {
     {"LightingWithoutAlphaCut", [](Shader& shader) { buildLightingProgram(shader, noAlphaCutDefinition); },
         {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER}},
     {"PointDepth", buildPointDepthProgram, {GL_VERTEX_SHADER, GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER}},
-    {"Skybox", buildSkyboxProgram, {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER}},
-    {"Terrain", buildTerrainProgram,
+    {"Skybox", [](Shader& shader) { buildSkyboxProgram(shader); }, {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER}},
+    {"Terrain", [](Shader& shader) { buildTerrainProgram(shader); },
         {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER, GL_TESS_CONTROL_SHADER, GL_TESS_EVALUATION_SHADER}},
 };
 

@@ -135,6 +135,8 @@ std::string conflictOf(const CaptureOptions& o, bool thresholdGiven)
         return "--baseline and --ref cannot go together: the baseline draws no scene to compare";
     if (o.baseline && !o.addFiles.empty())
         return "--baseline and --add cannot go together: the baseline draws no scene to add to";
+    if (!o.passesDir.empty() && (!o.videoFile.empty() || o.baseline))
+        return "--passes takes one frame of the scene apart: not with --video or --baseline";
     if (thresholdGiven && o.refImage.empty())
         return "--ref-threshold needs a reference: --ref IMAGE";
     if (!o.csvFile.empty() && o.csvFile == o.jsonFile)
@@ -164,7 +166,11 @@ const char* captureUsage()
         "\n"
         "       eldvarra-capture --path FLIGHT --video OUT.mp4 [--fps N] [--size WxH] [switches]\n"
         "           renders the flight from its first to its last time stamp at a step of 1/fps\n"
-        "           (default 30) into an H.264 MP4 (ffmpeg)\n";
+        "           (default 30) into an H.264 MP4 (ffmpeg)\n"
+        "       eldvarra-capture --passes DIR [--size WxH] [--path FLIGHT] [--warmup N] [switches]\n"
+        "           writes the first frame pass by pass into DIR: the shadow maps as grey images,\n"
+        "           the window after the lit objects, the terrain and the sky, and passes.txt with\n"
+        "           each pass's time, draws and triangles\n";
     return usage.c_str();
 }
 
@@ -210,7 +216,7 @@ CaptureParse parseCaptureOptions(int argc, const char* const* argv)
         o.addFiles.push_back(value);
         return !value.empty();
     });
-    addValued(app, "--passes", passesHelp, anyText(o.passesDir));
+    addValued(app, "--passes", passesHelp, nonEmpty(o.passesDir));
     addValued(app, "--view", viewHelp, [&o](const std::string& value) {
         DebugView view = DebugView::Final;
         std::string error;

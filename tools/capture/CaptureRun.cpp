@@ -3,6 +3,7 @@
 #include "CaptureReport.h"
 #include "CaptureSession.h"
 #include "FrameTable.h"
+#include "PassByPass.h"
 #include "ReferenceImage.h"
 #include "gpu/HiddenGLWindow.h"
 #include "ProcessStatistics.h"
@@ -138,6 +139,9 @@ int runCapture(const CaptureOptions& options)
         std::fprintf(stderr, "%s\n", window.error().c_str());
         return 1;
     }
+
+    if (!options.passesDir.empty())
+        return writePassByPass(options);
 
     // Process start to a current context with its functions loaded.
     const double windowSeconds = secondsSinceProcessStart();
