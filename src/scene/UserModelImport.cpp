@@ -34,7 +34,7 @@ bool hasTriangles(const ImportedModel& model)
 void finishImport(UserModelImport& result, int maxTextureDimension)
 {
     if (!result.model.imported) {
-        result.error = result.model.error.empty() ? "the importer could not read it"
+        result.error = result.model.error.empty() ? "holds no complete scene"
                                                   : "the importer refused it: " + shortLine(result.model.error);
         return;
     }
