@@ -240,6 +240,9 @@ ImportedMesh processMesh(
             built.material = user.factors;
             if (user.hasShininess)
                 built.shininess = user.shininess;
+            // The exponent of a highlight: a value that is not a number would blacken the mesh.
+            if (!std::isfinite(built.shininess))
+                built.shininess = 32.0f;
             // White under the base colour rather than the town's stone: the material's colour shows.
             if (!hasDiffuseMap)
                 built.textures.insert(built.textures.begin(), whiteTexture(model, "diffuseTexture"));

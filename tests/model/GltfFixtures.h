@@ -96,24 +96,57 @@ public:
         return add(values.data(), values.size(), 5121, values.size() / 4, "VEC4", "");
     }
 
+    // Raw bytes (an image a GLB carries) as a buffer view of their own; returns its index.
+    int view(const std::string& bytes)
+    {
+        while (blob.size() % 4 != 0)
+            blob += '\0';
+        const std::size_t offset = blob.size();
+        blob += bytes;
+        viewJson.push_back("{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) + ",\"byteLength\":"
+            + std::to_string(bytes.size()) + "}");
+        return static_cast<int>(viewJson.size() - 1);
+    }
+
+    // The same document as a binary GLB: the JSON chunk, then the buffer as its BIN chunk.
+    std::string glb(const std::string& rest) const
+    {
+        std::string json = "{\"asset\":{\"version\":\"2.0\"}," + rest + "\"buffers\":[{\"byteLength\":"
+            + std::to_string(blob.size()) + "}],\"bufferViews\":[" + joined(viewJson) + "],\"accessors\":["
+            + joined(accessorJson) + "]}";
+        while (json.size() % 4 != 0)
+            json += ' ';
+        std::string bin = blob;
+        while (bin.size() % 4 != 0)
+            bin += '\0';
+        auto le32 = [](std::size_t v) {
+            return std::string {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                static_cast<char>(v >> 24)};
+        };
+        return "glTF" + le32(2) + le32(12 + 8 + json.size() + 8 + bin.size()) + le32(json.size()) + "JSON" + json
+            + le32(bin.size()) + std::string("BIN\0", 4) + bin;
+    }
+
     // The whole document: `rest` holds the members after the buffers and accessors ("scene",
     // "nodes", "meshes", ...), each followed by a comma.
     std::string document(const std::string& rest) const
     {
-        std::string views;
-        for (std::size_t i = 0; i < viewJson.size(); ++i)
-            views += (i ? "," : "") + viewJson[i];
-        std::string accessors;
-        for (std::size_t i = 0; i < accessorJson.size(); ++i)
-            accessors += (i ? "," : "") + accessorJson[i];
         return "{\"asset\":{\"version\":\"2.0\"}," + rest + "\"buffers\":[{\"byteLength\":" + std::to_string(blob.size())
-            + ",\"uri\":\"" + dataUri("application/octet-stream", blob) + "\"}],\"bufferViews\":[" + views
-            + "],\"accessors\":[" + accessors + "]}";
+            + ",\"uri\":\"" + dataUri("application/octet-stream", blob) + "\"}],\"bufferViews\":[" + joined(viewJson)
+            + "],\"accessors\":[" + joined(accessorJson) + "]}";
     }
 
     std::string blob;
 
 private:
+    static std::string joined(const std::vector<std::string>& items)
+    {
+        std::string out;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            out += (i ? "," : "") + items[i];
+        return out;
+    }
+
     static std::string list(const std::vector<float>& values)
     {
         std::string out = "[";

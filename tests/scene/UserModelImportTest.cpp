@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, Refusals,
         RefusalCase {"TruncatedGlb",
             [](const TempDir& dir) {
                 // The header promises 4096 bytes and a JSON chunk; the file ends in it.
-                const std::string header("glTF\x02\x00\x00\x00\x00\x10\x00\x00\x00\x08\x00\x00JSON{\"asse", 28);
+                const std::string header = std::string("glTF") + std::string("\x02\0\0\0", 4)
+                    + std::string("\0\x10\0\0", 4) + std::string("\0\x08\0\0", 4) + "JSON{\"asse";
                 return dir.write("cut.glb", header);
             },
             "the importer refused it"},
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, Refusals,
                 return dir.write("empty.gltf",
                     "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{}]}");
             },
-            "the importer refused it"},
+            "holds no"},
         RefusalCase {"OnlyLines",
             [](const TempDir& dir) { return dir.write("lines.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2\nl 2 3\n"); },
             "holds no triangles"},
