@@ -88,7 +88,11 @@ protected:
     {
         glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
         glViewport(0, 0, width, height);
+        // Earlier tests of the program may leave the sky's depth state behind (no writes, less
+        // or equal); without writes the clear would not reach the depth buffer either.
         glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
         glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         program->use();
