@@ -7,7 +7,6 @@
 #include "model/NodeWalk.h"
 
 #include <assimp/Importer.hpp>
-#include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <climits>
@@ -114,14 +113,10 @@ ImportedModel readScene(const Assimp::Importer& importer, const aiScene* scene, 
     return model;
 }
 
-unsigned importFlags(const ModelImportOptions& options)
-{
-    unsigned flags = meshbuilder::modelImportFlags(options.flipUVs);
-    // A user's file may be anything: what does not hold together is refused before it is read.
-    if (options.userModel)
-        flags |= aiProcess_ValidateDataStructure;
-    return flags;
-}
+// Assimp's validation step is left out on purpose: it refuses a whole file for one empty mesh
+// among good ones, and what the import relies on (indices, weights, mesh and material numbers,
+// the node graph) it checks itself.
+unsigned importFlags(const ModelImportOptions& options) { return meshbuilder::modelImportFlags(options.flipUVs); }
 
 ModelImportOptions townOptions(bool flipUVs)
 {

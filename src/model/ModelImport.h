@@ -90,9 +90,9 @@ struct ModelImportOptions {
     // A model the user opened: the node transforms are applied (baked into unskinned meshes,
     // or carried by a one-bone skin where an animation moves the node), the metallic-roughness
     // material and vertex colours are read, embedded textures are decoded, a material without
-    // a base colour map gets white rather than the town's default texture, Assimp validates the
-    // scene, and a node tree deeper than maxNodeDepth or with more bones than the skinning
-    // takes is handled (refused, or shown unanimated) rather than walked or played.
+    // a base colour map gets white rather than the town's default texture, and a node tree
+    // deeper than maxNodeDepth or with more bones than the skinning takes is handled (refused,
+    // or shown unanimated) rather than walked or played.
     bool userModel = false;
 };
 
