@@ -226,8 +226,10 @@ ImportedMesh processMesh(
                 std::string file = toStdString(name);
                 std::replace(file.begin(), file.end(), '\\', '/');
                 const std::string path = model.directory + "/" + file;
+                // A structured binding cannot be captured in C++17.
+                const std::string role = type;
                 built.textures.push_back(
-                    textureIndex(model, path, [&] { return textureEntry(path, toStdString(name), type, placement); }));
+                    textureIndex(model, path, [&] { return textureEntry(path, toStdString(name), role, placement); }));
             }
         }
         const bool hasDiffuseMap = baseColorOnly || aiGetMaterialTextureCount(material, aiTextureType_DIFFUSE) > 0;
