@@ -1,5 +1,6 @@
 #include "scene/UserModelImport.h"
 
+#include "model/GlbHeader.h"
 #include "model/Model.h"
 
 #include <assimp/Importer.hpp>
@@ -129,9 +130,12 @@ std::string refusalBeforeReading(const std::string& path)
         return "is empty";
     if (size > maxUserModelBytes)
         return "is larger than " + std::to_string(maxUserModelBytes / (1024 * 1024)) + " MB";
-    if (!std::ifstream(path, std::ios::binary))
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
         return "cannot be read";
-    return std::string();
+    unsigned char head[glbHeadBytes] = {};
+    file.read(reinterpret_cast<char*>(head), sizeof head);
+    return glbLengthRefusal(head, static_cast<std::size_t>(file.gcount()), size);
 }
 
 UserModelImport importUserModel(const std::string& path, int maxTextureDimension)
@@ -165,6 +169,9 @@ UserModelImport importUserModelFromMemory(const void* data, std::size_t size, co
         result.error = "is larger than " + std::to_string(maxUserModelBytes / (1024 * 1024)) + " MB";
         return result;
     }
+    result.error = glbLengthRefusal(static_cast<const unsigned char*>(data), std::min(size, glbHeadBytes), size);
+    if (!result.ok())
+        return result;
     result.model = importModelFromMemory(data, size, formatHint, userOptions(), directory);
     finishImport(result, maxTextureDimension);
     if (wantsClips(result)) {

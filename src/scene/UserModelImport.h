@@ -57,7 +57,8 @@ bool measureBounds(const ImportedModel& model, glm::vec3& boundsMin, glm::vec3& 
 
 // The refusal for a file the user gave, from what the file system says about it alone (empty
 // when it may be read): a folder, something that is not a plain file, an empty file, one that
-// cannot be opened, one larger than maxUserModelBytes.
+// cannot be opened, one larger than maxUserModelBytes, a GLB whose header claims more bytes than
+// the file holds.
 std::string refusalBeforeReading(const std::string& path);
 
 // On the GL thread, once the model is uploaded: the file's clips bound to the model's bones, in

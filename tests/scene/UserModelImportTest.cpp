@@ -104,7 +104,26 @@ INSTANTIATE_TEST_SUITE_P(Inputs, Refusals,
                     + std::string("\0\x10\0\0", 4) + std::string("\0\x08\0\0", 4) + "JSON{\"asse";
                 return dir.write("cut.glb", header);
             },
+            "its GLB header claims more bytes than the file holds"},
+        // Lengths that fit, around JSON that stops halfway.
+        RefusalCase {"GlbWithJsonCutShort",
+            [](const TempDir& dir) {
+                const std::string json = "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"sce";
+                const std::string header = std::string("glTF") + std::string("\x02\0\0\0", 4)
+                    + std::string(1, static_cast<char>(20 + json.size())) + std::string(3, '\0')
+                    + std::string(1, static_cast<char>(json.size())) + std::string(3, '\0') + "JSON";
+                return dir.write("half.glb", header + json);
+            },
             "the importer refused it"},
+        // A few hundred bytes whose JSON chunk claims four gigabytes: refused before the
+        // importer would allocate them.
+        RefusalCase {"GlbClaimingMoreThanTheFileHolds",
+            [](const TempDir& dir) {
+                const std::string header = std::string("glTF") + std::string("\x02\0\0\0", 4)
+                    + std::string("\x14\x02\0\0", 4) + std::string("\xfe\xff\xff\xff", 4) + "JSON";
+                return dir.write("claims.glb", header + std::string(512, ' '));
+            },
+            "its GLB header claims more bytes than the file holds"},
         RefusalCase {"FormatTheImporterRefuses",
             [](const TempDir& dir) { return dir.write("notes.xyz", "just some words\n"); }, "the importer refused it"},
         RefusalCase {"NoMesh",
