@@ -36,13 +36,13 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-all_targets=(fuzz_dds fuzz_image fuzz_settings fuzz_camera_path fuzz_layout fuzz_model_obj fuzz_model_dae)
+all_targets=(fuzz_dds fuzz_image fuzz_settings fuzz_camera_path fuzz_layout fuzz_model_obj fuzz_model_dae fuzz_model_gltf)
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 
 # Inputs per target in the gate, each about half a minute's work on a 2-core machine; a model
 # target starts again at most this many times after third-party faults.
 declare -A gate_runs=([fuzz_dds]=2000000 [fuzz_image]=30000 [fuzz_settings]=200000 [fuzz_camera_path]=150000
-  [fuzz_layout]=150000 [fuzz_model_obj]=300 [fuzz_model_dae]=2000)
+  [fuzz_layout]=150000 [fuzz_model_obj]=300 [fuzz_model_dae]=2000 [fuzz_model_gltf]=2000)
 gate_attempts=12
 if [ -n "$seconds" ]; then
   mode=explore
@@ -75,7 +75,7 @@ fi
 
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{fuzz_dds,fuzz_image,fuzz_settings,fuzz_camera_path,fuzz_layout,fuzz_model_obj,fuzz_model_dae}
+mkdir -p "$seeds"/{fuzz_dds,fuzz_image,fuzz_settings,fuzz_camera_path,fuzz_layout,fuzz_model_obj,fuzz_model_dae,fuzz_model_gltf}
 
 # Little-endian 32-bit words as raw bytes.
 le32() { local v; for v in "$@"; do printf "\\x$(printf %02x $((v & 255)))\\x$(printf %02x $(((v >> 8) & 255)))\\x$(printf %02x $(((v >> 16) & 255)))\\x$(printf %02x $(((v >> 24) & 255)))"; done; }
@@ -128,6 +128,7 @@ cp fuzz/seeds/layout/* "$seeds/fuzz_layout/"
 cp fuzz/seeds/model_obj/*.obj "$seeds/fuzz_model_obj/"
 for file in "$pack"/models/*/*.obj; do cp "$file" "$seeds/fuzz_model_obj/pack_$(basename "$file")"; done
 cp fuzz/seeds/model_dae/*.dae "$seeds/fuzz_model_dae/"
+cp fuzz/seeds/model_gltf/* "$seeds/fuzz_model_gltf/"
 # The smallest pack file, the tower (the buildings, characters and clips are far larger and
 # would make every input slow).
 for file in "$pack/models/Medieval tower/Medieval tower_High/Medieval tower_mid.dae"; do

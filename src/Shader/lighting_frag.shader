@@ -46,6 +46,13 @@ uniform samplerCube pointShadowMap;
 uniform float farPlane;
 uniform int pointLightOn;
 uniform int normalMappingOn;
+// Material factors; their defaults leave a textured town mesh exactly as its textures say.
+uniform vec4 baseColorFactor = vec4(1.0);
+uniform float specularStrength = 0.0;
+uniform vec3 emissiveFactor = vec3(1.0);
+uniform float alphaCutoff = 0.1;
+uniform int hasVertexColors = 0;
+in vec4 vertexColor;
 
 out vec4 fragColor;
 
@@ -173,15 +180,17 @@ vec4 debugViewColour(vec4 albedo, vec3 geometryNormal, vec3 n, vec3 toSun)
 
 void main()
 {
-    vec4 albedo = texture(material.diffuseTexture, fin.texCoords);
+    vec4 albedo = texture(material.diffuseTexture, fin.texCoords) * baseColorFactor;
+    if (hasVertexColors == 1)
+        albedo *= vertexColor;
 #ifndef NO_ALPHA_CUT
-    if (albedo.a < 0.1)
+    if (albedo.a < alphaCutoff)
         discard;
 #endif
     vec3 baseColor = albedo.rgb;
     // Without a map of its own the specular sampler would read whatever an earlier mesh left
     // on its unit: such a material has no highlights.
-    vec3 specularColor = hasSpecularMap == 1 ? texture(material.specularTexture, fin.texCoords).rgb : vec3(0.0);
+    vec3 specularColor = hasSpecularMap == 1 ? texture(material.specularTexture, fin.texCoords).rgb : vec3(specularStrength);
     vec3 geometryNormal = facingNormal();
     vec3 n = shadingNormal(geometryNormal);
     vec3 toView = normalize(viewPos - fin.worldPos);
@@ -214,7 +223,7 @@ void main()
     }
 
     if (hasEmission == 1)
-        color += texture(material.emissionTexture, fin.texCoords).rgb;
+        color += texture(material.emissionTexture, fin.texCoords).rgb * emissiveFactor;
 
     fragColor = vec4(color, 1.0);
 #if defined(DEBUG_VIEW)

@@ -8,6 +8,7 @@ layout(location = 3) in vec3 aTangent;
 layout(location = 4) in vec3 aBitangent;
 layout(location = 5) in ivec4 aBoneIds;
 layout(location = 6) in vec4 aWeights;
+layout(location = 7) in vec4 aColor; // a user model's vertex colours, where it has them
 
 const int MAX_BONES = 100;
 
@@ -23,6 +24,7 @@ out VertexOut {
     vec3 tangent;
     vec3 bitangent;
 } vout;
+out vec4 vertexColor;
 
 mat4 skinMatrix()
 {
@@ -51,6 +53,7 @@ void main()
 
     vout.worldPos = world.xyz;
     vout.texCoords = aTexCoords;
+    vertexColor = aColor;
     vout.normal = normalMatrix * aNormal;
     vout.tangent = mat3(toWorld) * aTangent;
     vout.bitangent = mat3(toWorld) * aBitangent;

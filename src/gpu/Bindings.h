@@ -37,6 +37,8 @@ constexpr unsigned attribTangent = 3;
 constexpr unsigned attribBitangent = 4;
 constexpr unsigned attribBoneIds = 5;
 constexpr unsigned attribWeights = 6;
+// A user model's vertex colours, from a buffer of their own beside the vertex record.
+constexpr unsigned attribColor = 7;
 
 // Terrain control points and the sky cube.
 constexpr unsigned terrainAttribPosition = 0;

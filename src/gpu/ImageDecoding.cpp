@@ -23,10 +23,20 @@ bool prepareImageBytes(std::vector<unsigned char>& bytes)
 unsigned char* decodeImageFile(const std::string& path, int* width, int* height, int* channels, int desiredChannels,
     int maxDimension)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file)
         return nullptr;
+    // Measured first: a file the decoder would refuse anyway is not read into memory.
+    const std::streamoff size = file.tellg();
+    if (size <= 0 || size > static_cast<std::streamoff>(INT_MAX) || !file.seekg(0))
+        return nullptr;
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return decodeImageBytes(bytes, width, height, channels, desiredChannels, maxDimension);
+}
+
+unsigned char* decodeImageBytes(std::vector<unsigned char>& bytes, int* width, int* height, int* channels,
+    int desiredChannels, int maxDimension)
+{
     if (!prepareImageBytes(bytes))
         return nullptr;
     const int size = static_cast<int>(bytes.size());

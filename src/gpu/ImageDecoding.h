@@ -16,3 +16,6 @@ bool prepareImageBytes(std::vector<unsigned char>& bytes);
 // Returns null when the file cannot be read or decoded; free the pixels with stbi_image_free.
 unsigned char* decodeImageFile(const std::string& path, int* width, int* height, int* channels, int desiredChannels,
     int maxDimension);
+// The same on a whole image file's bytes already in memory (they are prepared in place).
+unsigned char* decodeImageBytes(std::vector<unsigned char>& bytes, int* width, int* height, int* channels,
+    int desiredChannels, int maxDimension);

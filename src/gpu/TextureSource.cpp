@@ -7,6 +7,7 @@
 #include <stb_image.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -49,6 +50,47 @@ TextureSource decodeImageSource(const std::string& path, int maxDimension)
     source.hasCutTexels =
         hasTexelBelowAlpha(source.pixels.get(), source.width, source.height, source.channels, bindings::alphaCut);
     return source;
+}
+
+TextureSource decodeImageBytesSource(const std::string& path, std::vector<unsigned char> bytes, int maxDimension)
+{
+    TextureSource source;
+    source.path = path;
+    source.kind = TextureSource::Kind::Image;
+    source.pixels.reset(
+        decodeImageBytes(bytes, &source.width, &source.height, &source.channels, 0, maxDimension));
+    source.hasCutTexels =
+        hasTexelBelowAlpha(source.pixels.get(), source.width, source.height, source.channels, bindings::alphaCut);
+    return source;
+}
+
+TextureSource texelSource(
+    const std::string& path, const std::vector<unsigned char>& rgba, int width, int height, int maxDimension)
+{
+    TextureSource source;
+    source.path = path;
+    source.kind = TextureSource::Kind::Image;
+    if (width <= 0 || height <= 0 || width > maxDimension || height > maxDimension
+        || rgba.size() / 4 / static_cast<std::size_t>(width) < static_cast<std::size_t>(height))
+        return source;
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    // Freed by stbi_image_free like the decoder's own pixels: its allocator is the C library's.
+    auto* pixels = static_cast<unsigned char*>(std::malloc(size));
+    if (pixels == nullptr)
+        return source;
+    std::memcpy(pixels, rgba.data(), size);
+    source.pixels.reset(pixels);
+    source.width = width;
+    source.height = height;
+    source.channels = 4;
+    source.hasCutTexels = hasTexelBelowAlpha(pixels, width, height, 4, bindings::alphaCut);
+    return source;
+}
+
+TextureSource whiteTexelSource(const std::string& path)
+{
+    const std::vector<unsigned char> white = {255, 255, 255, 255};
+    return texelSource(path, white, 1, 1, 1);
 }
 
 TextureSource readDdsSource(const std::string& path, int maxDimension)

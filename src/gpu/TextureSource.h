@@ -48,4 +48,13 @@ bool isDdsPath(const char* path);
 // stb_image. maxDimension is the largest texture the GL takes (queried on the GL thread).
 TextureSource readTextureSource(const std::string& path, int maxDimension);
 TextureSource decodeImageSource(const std::string& path, int maxDimension);
+// The same decoder on a file's bytes held in memory (a texture a model file carries); path
+// only names it.
+TextureSource decodeImageBytesSource(const std::string& path, std::vector<unsigned char> bytes, int maxDimension);
+// Texels already decoded (RGBA rows, width x height), copied; refused (no pixels) when a side
+// is not positive or over maxDimension, or the bytes do not hold that many texels.
+TextureSource texelSource(
+    const std::string& path, const std::vector<unsigned char>& rgba, int width, int height, int maxDimension);
+// One opaque white texel.
+TextureSource whiteTexelSource(const std::string& path);
 TextureSource readDdsSource(const std::string& path, int maxDimension);

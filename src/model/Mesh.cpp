@@ -23,6 +23,11 @@ const std::string specularSampler = "material.specularTexture";
 const std::string normalSampler = "material.normalTexture";
 const std::string emissionSampler = "material.emissionTexture";
 const std::string shininessUniform = "material.shininess";
+const std::string baseColorFactorUniform = "baseColorFactor";
+const std::string specularStrengthUniform = "specularStrength";
+const std::string emissiveFactorUniform = "emissiveFactor";
+const std::string alphaCutoffUniform = "alphaCutoff";
+const std::string hasVertexColors = "hasVertexColors";
 const std::string noType;
 
 const std::string& samplerFor(const std::string& type)
@@ -57,6 +62,10 @@ Mesh::Mesh(std::vector<Vertex> vertices, std::vector<unsigned> indices, std::vec
 
 bool Mesh::needsAlphaCut() const
 {
+    if (material.alphaCutoff <= 0.0f)
+        return false;
+    if (material.alphaCutoff != bindings::alphaCut || !colors.empty() || material.baseColorFactor.a < 1.0f)
+        return true;
     bool hasDiffuse = false;
     for (const std::shared_ptr<Texture>& texture : textures) {
         if (!texture || texture->type != "diffuseTexture")
@@ -101,6 +110,15 @@ void Mesh::setupMesh()
     glEnableVertexAttribArray(bindings::attribWeights);
     glVertexAttribPointer(bindings::attribWeights, 4, GL_FLOAT, GL_FALSE, stride, byteOffset(offsetof(Vertex, weights)));
 
+    if (colors.size() == vertices.size() && !colors.empty()) {
+        glGenBuffers(1, &colorBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, colorBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(colors.size() * sizeof(glm::vec4)), colors.data(),
+            GL_STATIC_DRAW);
+        glEnableVertexAttribArray(bindings::attribColor);
+        glVertexAttribPointer(bindings::attribColor, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), nullptr);
+    }
+
     // The vertex array records its index buffer, so it is unbound first.
     glBindVertexArray(0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -125,6 +143,12 @@ void Mesh::draw(Shader& shader)
         shader.setInt(samplerFor(type), unit);
     }
     shader.setFloat(shininessUniform, shininess);
+    // Every draw sets every factor: a program keeps its uniforms from one mesh to the next.
+    glUniform4fv(shader.getUniformLocation(baseColorFactorUniform), 1, &material.baseColorFactor[0]);
+    shader.setFloat(specularStrengthUniform, material.specularStrength);
+    shader.setVec3(emissiveFactorUniform, material.emissiveFactor);
+    shader.setFloat(alphaCutoffUniform, material.alphaCutoff);
+    shader.setInt(hasVertexColors, colorBuffer != 0 ? 1 : 0);
 
     glBindVertexArray(vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);

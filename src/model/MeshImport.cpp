@@ -2,15 +2,131 @@
 
 #include "model/AssimpConversion.h"
 #include "model/MeshBuilder.h"
+#include "model/UserMaterial.h"
 
 #include <assimp/material.h>
 #include <assimp/mesh.h>
+#include <assimp/scene.h>
+#include <assimp/texture.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 
-ImportedMesh processMesh(const aiMesh& mesh, const aiMaterial* material, ImportedModel& model)
+namespace {
+
+// A transform this close to singular has no inverse worth keeping as a bone offset.
+constexpr float singularDeterminant = 1e-12f;
+
+// The texture a user model's material names, as an import entry: a file beside the model or
+// one the model file carries (Assimp names those "*N", or by the file name they had).
+ImportedTexture textureEntry(const std::string& path, const std::string& file, const std::string& type,
+    const UserMeshPlacement* placement)
+{
+    ImportedTexture entry;
+    entry.path = path;
+    entry.type = type;
+    if (placement == nullptr || placement->scene == nullptr)
+        return entry;
+    const aiTexture* embedded = placement->scene->GetEmbeddedTexture(file.c_str());
+    if (embedded == nullptr || embedded->pcData == nullptr)
+        return entry;
+    const auto* data = reinterpret_cast<const unsigned char*>(embedded->pcData);
+    if (embedded->mHeight == 0) {
+        // Compressed: mWidth is the file's length in bytes.
+        entry.origin = ImportedTexture::Origin::Embedded;
+        entry.bytes.assign(data, data + embedded->mWidth);
+        return entry;
+    }
+    // Decoded texels (b, g, r, a bytes each), turned into RGBA rows.
+    entry.origin = ImportedTexture::Origin::EmbeddedTexels;
+    entry.texelWidth = static_cast<int>(std::min<unsigned>(embedded->mWidth, 1u << 30));
+    entry.texelHeight = static_cast<int>(std::min<unsigned>(embedded->mHeight, 1u << 30));
+    // No more than the largest texture the GL takes in either direction (that limit is checked
+    // again when it is decoded): a hostile count is not copied.
+    constexpr unsigned largestSide = 1u << 15;
+    if (embedded->mWidth > largestSide || embedded->mHeight > largestSide)
+        return entry;
+    const std::size_t texels = static_cast<std::size_t>(embedded->mWidth) * embedded->mHeight;
+    entry.bytes.resize(texels * 4);
+    for (std::size_t i = 0; i < texels; ++i) {
+        const aiTexel& texel = embedded->pcData[i];
+        entry.bytes[i * 4 + 0] = texel.r;
+        entry.bytes[i * 4 + 1] = texel.g;
+        entry.bytes[i * 4 + 2] = texel.b;
+        entry.bytes[i * 4 + 3] = texel.a;
+    }
+    return entry;
+}
+
+// The model's entry for a texture path, made on first use; a file already named keeps the
+// role it was first named with.
+template <typename MakeEntry>
+std::size_t textureIndex(ImportedModel& model, const std::string& path, MakeEntry makeEntry)
+{
+    std::size_t cached = 0;
+    while (cached < model.textures.size() && model.textures[cached].path != path)
+        ++cached;
+    if (cached == model.textures.size())
+        model.textures.push_back(makeEntry());
+    return cached;
+}
+
+std::size_t whiteTexture(ImportedModel& model, const std::string& type)
+{
+    const std::string path = "(white " + type + ")";
+    return textureIndex(model, path, [&] {
+        ImportedTexture white;
+        white.path = path;
+        white.type = type;
+        white.origin = ImportedTexture::Origin::White;
+        return white;
+    });
+}
+
+float unitOrWhite(float channel) { return std::isfinite(channel) ? std::clamp(channel, 0.0f, 1.0f) : 1.0f; }
+
+// Bakes the node's transform into the vertices; a mirroring transform also turns the triangles
+// round, so they keep facing the way their normals point.
+void bake(ImportedMesh& built, const glm::mat4& global)
+{
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(global)));
+    for (Vertex& vertex : built.vertices) {
+        vertex.position = glm::vec3(global * glm::vec4(vertex.position, 1.0f));
+        const glm::vec3 normal = normalMatrix * vertex.normal;
+        const float length = glm::length(normal);
+        if (length > 0.0f && std::isfinite(length))
+            vertex.normal = normal / length;
+    }
+    if (glm::determinant(glm::mat3(global)) < 0.0f)
+        for (std::size_t k = 0; k + 2 < built.indices.size(); k += 3)
+            std::swap(built.indices[k + 1], built.indices[k + 2]);
+}
+
+// An unskinned mesh under an animated node becomes a skin of one bone, its own node: the
+// animator then gives it the node's animated transform times the inverse of the baked one.
+void bindToNode(ImportedMesh& built, const UserMeshPlacement& placement, ImportedModel& model)
+{
+    if (std::fabs(glm::determinant(glm::mat3(placement.global))) < singularDeterminant)
+        return;
+    // A name some skin already uses as a bone (or another mesh's node of the same name) keeps
+    // its binding; this mesh then stays where it was baked.
+    const BoneBinding binding {model.boneCount, glm::inverse(placement.global)};
+    if (!model.boneBindings.try_emplace(placement.nodeName, binding).second)
+        return;
+    ++model.boneCount;
+    for (Vertex& vertex : built.vertices) {
+        vertex.boneIds[0] = binding.id;
+        vertex.weights[0] = 1.0f;
+    }
+}
+
+} // namespace
+
+ImportedMesh processMesh(
+    const aiMesh& mesh, const aiMaterial* material, ImportedModel& model, const UserMeshPlacement* placement)
 {
     ImportedMesh built;
 
@@ -60,22 +176,44 @@ ImportedMesh processMesh(const aiMesh& mesh, const aiMaterial* material, Importe
         }
     }
 
-    // A polygon left untriangulated becomes a fan, so the list stays in triples.
+    // A polygon left untriangulated becomes a fan, so the list stays in triples. A corner past
+    // the vertex list would make the draw read outside its buffer: that triangle is left out.
+    const unsigned vertexCount = mesh.mNumVertices;
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
         const aiFace& face = mesh.mFaces[f];
-        for (unsigned corner = 2; corner < face.mNumIndices; ++corner)
-            built.indices.insert(
-                built.indices.end(), {face.mIndices[0], face.mIndices[corner - 1], face.mIndices[corner]});
+        for (unsigned corner = 2; corner < face.mNumIndices; ++corner) {
+            const unsigned triangle[3] = {face.mIndices[0], face.mIndices[corner - 1], face.mIndices[corner]};
+            if (triangle[0] < vertexCount && triangle[1] < vertexCount && triangle[2] < vertexCount)
+                built.indices.insert(built.indices.end(), triangle, triangle + 3);
+        }
+    }
+
+    if (placement != nullptr && mesh.mNumBones == 0) {
+        bake(built, placement->global);
+        if (placement->animated)
+            bindToNode(built, *placement, model);
     }
 
     meshbuilder::computeTangents(built.vertices, built.indices);
+
+    if (placement != nullptr && mesh.mColors[0] != nullptr) {
+        built.colors.reserve(mesh.mNumVertices);
+        for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
+            const aiColor4D& c = mesh.mColors[0][i];
+            built.colors.emplace_back(unitOrWhite(c.r), unitOrWhite(c.g), unitOrWhite(c.b), unitOrWhite(c.a));
+        }
+    }
 
     // Without a material the mesh has no textures and the default shininess.
     if (material != nullptr) {
         // Binding order: diffuse, specular, normal, emission. Height maps stand in for normal maps
         // (OBJ's map_bump lands there).
         const bool hasNormalMaps = aiGetMaterialTextureCount(material, aiTextureType_NORMALS) > 0;
-        const std::pair<aiTextureType, const char*> kinds[] = {{aiTextureType_DIFFUSE, "diffuseTexture"},
+        // Some metallic-roughness exports name their base colour map only as such.
+        const bool baseColorOnly = placement != nullptr && aiGetMaterialTextureCount(material, aiTextureType_DIFFUSE) == 0
+            && aiGetMaterialTextureCount(material, aiTextureType_BASE_COLOR) > 0;
+        const std::pair<aiTextureType, const char*> kinds[] = {
+            {baseColorOnly ? aiTextureType_BASE_COLOR : aiTextureType_DIFFUSE, "diffuseTexture"},
             {aiTextureType_SPECULAR, "specularTexture"},
             {hasNormalMaps ? aiTextureType_NORMALS : aiTextureType_HEIGHT, "normalTexture"},
             {aiTextureType_EMISSIVE, "emissionTexture"}};
@@ -88,22 +226,36 @@ ImportedMesh processMesh(const aiMesh& mesh, const aiMaterial* material, Importe
                 std::string file = toStdString(name);
                 std::replace(file.begin(), file.end(), '\\', '/');
                 const std::string path = model.directory + "/" + file;
-                // A file already named keeps the role it was first named with.
-                size_t cached = 0;
-                while (cached < model.textures.size() && model.textures[cached].path != path)
-                    ++cached;
-                if (cached == model.textures.size())
-                    model.textures.push_back(ImportedTexture {path, type, {}});
-                built.textures.push_back(cached);
+                // A structured binding cannot be captured in C++17.
+                const std::string role = type;
+                built.textures.push_back(
+                    textureIndex(model, path, [&] { return textureEntry(path, toStdString(name), role, placement); }));
             }
         }
-        if (aiGetMaterialTextureCount(material, aiTextureType_DIFFUSE) == 0) {
-            built.needsDefaultDiffuse = true;
-            model.needsDefaultDiffuse = true;
-        }
+        const bool hasDiffuseMap = baseColorOnly || aiGetMaterialTextureCount(material, aiTextureType_DIFFUSE) > 0;
         float shininess = 0.0f;
         if (aiGetMaterialFloatArray(material, "$mat.shininess", 0, 0, &shininess, nullptr) == AI_SUCCESS)
             built.shininess = shininess;
+        if (placement != nullptr) {
+            const UserMaterial user = readUserMaterial(
+                *material, hasDiffuseMap, aiGetMaterialTextureCount(material, aiTextureType_EMISSIVE) > 0);
+            built.material = user.factors;
+            if (user.hasShininess)
+                built.shininess = user.shininess;
+            // The exponent of a highlight: a value that is not a number would blacken the mesh.
+            if (!std::isfinite(built.shininess))
+                built.shininess = 32.0f;
+            // White under the base colour rather than the town's stone: the material's colour shows.
+            if (!hasDiffuseMap)
+                built.textures.insert(built.textures.begin(), whiteTexture(model, "diffuseTexture"));
+            if (user.needsWhiteEmission)
+                built.textures.push_back(whiteTexture(model, "emissionTexture"));
+        } else if (!hasDiffuseMap) {
+            built.needsDefaultDiffuse = true;
+            model.needsDefaultDiffuse = true;
+        }
+    } else if (placement != nullptr) {
+        built.textures.push_back(whiteTexture(model, "diffuseTexture"));
     }
     return built;
 }

@@ -43,6 +43,8 @@ void Model::upload(ImportedModel&& imported)
     boneBindings = std::move(imported.boneBindings);
     boneCount = imported.boneCount;
     outLine("Model directory: ", directory);
+    for (const std::string& report : imported.reports)
+        outLine(report);
 
     // Each texture is uploaded where the serial import first met it, so the lines keep their order.
     std::vector<std::shared_ptr<Texture>> uploaded(imported.textures.size());
@@ -55,6 +57,8 @@ void Model::upload(ImportedModel&& imported)
         for (std::size_t index : mesh.textures) {
             ImportedTexture& file = imported.textures[index];
             if (!uploaded[index]) {
+                if (!file.report.empty())
+                    outLine(file.report);
                 uploaded[index] = uploadTexture(std::move(file.source), file.type);
                 loadedTextures.push_back(uploaded[index]);
                 loadedTexturePaths.push_back(file.path);
@@ -71,6 +75,8 @@ void Model::upload(ImportedModel&& imported)
         }
         meshes.emplace_back(std::move(mesh.vertices), std::move(mesh.indices), std::move(textures));
         meshes.back().shininess = mesh.shininess;
+        meshes.back().material = mesh.material;
+        meshes.back().colors = std::move(mesh.colors);
         meshes.back().setupMesh();
         const std::string meshLabel = directory + " mesh " + std::to_string(meshes.size() - 1);
         labelObject(GL_VERTEX_ARRAY, meshes.back().vao, meshLabel);

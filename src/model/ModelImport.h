@@ -2,10 +2,14 @@
 
 #include "gpu/TextureSource.h"
 #include "model/BoneBinding.h"
+#include "model/MeshMaterial.h"
 #include "model/Vertex.h"
+
+#include <glm/glm.hpp>
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One mesh as the import finds it, before any upload.
@@ -21,13 +25,37 @@ struct ImportedMesh {
     // The material names no diffuse texture: the mesh gets the default one.
     bool needsDefaultDiffuse = false;
     float shininess = 32.0f;
+    // User models only: the factors of the file's material and the vertex colours of its first
+    // colour set (empty when it has none). The town's meshes keep the neutral defaults.
+    MeshMaterial material;
+    std::vector<glm::vec4> colors;
 };
 
 // One distinct texture file a model's materials name, in first-use order.
 struct ImportedTexture {
+    // Where the pixels come from: a file beside the model, bytes the model file carries (a GLB
+    // buffer, a data URI), texels the importer already decoded, or one white texel (the
+    // neutral map of a user model's material that names none).
+    enum class Origin { File, Embedded, EmbeddedTexels, White };
+
+    ImportedTexture() = default;
+    ImportedTexture(std::string path, std::string type, TextureSource source)
+        : path(std::move(path))
+        , type(std::move(type))
+        , source(std::move(source))
+    {
+    }
+
     std::string path;
     std::string type;
     TextureSource source;
+    Origin origin = Origin::File;
+    // Embedded: the compressed file's bytes. EmbeddedTexels: RGBA rows, texelWidth x texelHeight.
+    std::vector<unsigned char> bytes;
+    int texelWidth = 0;
+    int texelHeight = 0;
+    // A line for the upload to print before it (a user model's unreadable map replaced by white).
+    std::string report;
 };
 
 // Everything the CPU can build from one model file: meshes with vertices, bone slots, tangent
@@ -46,16 +74,45 @@ struct ImportedModel {
     bool needsDefaultDiffuse = false;
     BoneBindingMap boneBindings;
     int boneCount = 0;
+    // Built for a user's model (ModelImportOptions::userModel).
+    bool userModel = false;
+    // The file's animations, before any is read as a clip.
+    unsigned animationCount = 0;
+    // Set when the import drops the animation (too many bones): the meshes keep their bind pose.
+    bool animationDropped = false;
+    // Lines the upload prints after the model's directory line.
+    std::vector<std::string> reports;
 };
+
+// What the import does beyond the town's own models.
+struct ModelImportOptions {
+    bool flipUVs = false;
+    // A model the user opened: the node transforms are applied (baked into unskinned meshes,
+    // or carried by a one-bone skin where an animation moves the node), the metallic-roughness
+    // material and vertex colours are read, embedded textures are decoded, a material without
+    // a base colour map gets white rather than the town's default texture, and a node tree
+    // deeper than maxNodeDepth or with more bones than the skinning takes is handled (refused,
+    // or shown unanimated) rather than walked or played.
+    bool userModel = false;
+};
+
+// The deepest node tree a user model may have; deeper files are refused.
+constexpr int maxNodeDepth = 1000;
 
 // Where meshes without a diffuse texture take theirs from.
 extern const char* const defaultDiffuseTexturePath;
 
 // Reads a model file through Assimp with the model import flags and builds its meshes.
 ImportedModel importModel(const std::string& path, bool flipUVs);
+ImportedModel importModel(const std::string& path, const ModelImportOptions& options);
 // The same from bytes in memory (formatHint: the file extension Assimp would see); texture
 // paths are formed against directory.
 ImportedModel importModelFromMemory(
     const void* data, std::size_t size, const char* formatHint, bool flipUVs, const std::string& directory);
+ImportedModel importModelFromMemory(const void* data, std::size_t size, const char* formatHint,
+    const ModelImportOptions& options, const std::string& directory);
 // Reads and decodes every texture the import names (and the default one when a mesh needs it).
 void decodeTextures(ImportedModel& model, int maxTextureDimension);
+// One texture by its origin. For a user model, a base colour map that cannot be read or decoded
+// becomes one white texel (the material's colour then shows) and keeps the failure's line.
+void decodeImportedTexture(ImportedTexture& texture, bool userModel, int maxTextureDimension);

@@ -1,13 +1,91 @@
 #include "scene/UserModelImport.h"
 
+#include "model/GlbHeader.h"
 #include "model/Model.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+
+namespace {
+
+// One short line: the importer's words may run over several lines and any length.
+std::string shortLine(std::string words)
+{
+    std::replace(words.begin(), words.end(), '\n', ' ');
+    std::replace(words.begin(), words.end(), '\r', ' ');
+    if (words.size() > maxRefusalLength)
+        words = words.substr(0, maxRefusalLength - 3) + "...";
+    return words;
+}
+
+bool hasTriangles(const ImportedModel& model)
+{
+    return std::any_of(model.meshes.begin(), model.meshes.end(),
+        [](const ImportedMesh& mesh) { return mesh.drawn && !mesh.indices.empty(); });
+}
+
+// Everything after the file's bytes are in the importer's hands: the refusals of what it made,
+// the textures, the clips' names and the bounds.
+void finishImport(UserModelImport& result, int maxTextureDimension)
+{
+    if (!result.model.imported) {
+        result.error = result.model.error.empty() ? "holds no complete scene"
+                                                  : "the importer refused it: " + shortLine(result.model.error);
+        return;
+    }
+    if (result.model.meshes.empty()) {
+        result.error = "holds no mesh";
+        return;
+    }
+    if (!hasTriangles(result.model)) {
+        result.error = "holds no triangles";
+        return;
+    }
+    if (!measureBounds(result.model, result.boundsMin, result.boundsMax)) {
+        result.error = "its coordinates are not finite";
+        return;
+    }
+    const float reach = std::max(glm::length(result.boundsMin), glm::length(result.boundsMax));
+    if (!(reach <= maxUserCoordinate)) {
+        result.error = "its coordinates reach beyond " + std::to_string(static_cast<long>(maxUserCoordinate)) + " units";
+        return;
+    }
+    decodeTextures(result.model, maxTextureDimension);
+}
+
+void nameClips(UserModelImport& result)
+{
+    const aiScene* scene = result.clipSource.scene;
+    if (scene == nullptr || scene->mAnimations == nullptr)
+        return;
+    for (unsigned i = 0; i < scene->mNumAnimations; ++i) {
+        const aiAnimation* animation = scene->mAnimations[i];
+        std::string clipName = animation != nullptr ? animation->mName.C_Str() : "";
+        result.clipNames.push_back(clipName.empty() ? "clip " + std::to_string(i + 1) : clipName);
+    }
+}
+
+ModelImportOptions userOptions()
+{
+    ModelImportOptions options;
+    options.userModel = true;
+    return options;
+}
+
+// The clips only when the model has some and keeps its bones: reading them is a second pass
+// over the file.
+bool wantsClips(const UserModelImport& result)
+{
+    return result.ok() && result.model.animationCount > 0 && !result.model.animationDropped;
+}
+
+} // namespace
 
 bool measureBounds(const ImportedModel& model, glm::vec3& boundsMin, glm::vec3& boundsMax)
 {
@@ -15,6 +93,8 @@ bool measureBounds(const ImportedModel& model, glm::vec3& boundsMin, glm::vec3& 
     glm::vec3 high(-std::numeric_limits<float>::max());
     bool any = false;
     for (const ImportedMesh& mesh : model.meshes) {
+        if (!mesh.drawn)
+            continue;
         for (const Vertex& vertex : mesh.vertices) {
             const glm::vec3& p = vertex.position;
             if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
@@ -31,37 +111,72 @@ bool measureBounds(const ImportedModel& model, glm::vec3& boundsMin, glm::vec3& 
     return true;
 }
 
+std::string refusalBeforeReading(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || !fs::exists(status))
+        return "no such file";
+    if (fs::is_directory(status))
+        return "is a folder, not a model file";
+    // A pipe or a device would be read without end.
+    if (!fs::is_regular_file(status))
+        return "is not a plain file";
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error)
+        return "cannot be read";
+    if (size == 0)
+        return "is empty";
+    if (size > maxUserModelBytes)
+        return "is larger than " + std::to_string(maxUserModelBytes / (1024 * 1024)) + " MB";
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return "cannot be read";
+    unsigned char head[glbHeadBytes] = {};
+    file.read(reinterpret_cast<char*>(head), sizeof head);
+    return glbLengthRefusal(head, static_cast<std::size_t>(file.gcount()), size);
+}
+
 UserModelImport importUserModel(const std::string& path, int maxTextureDimension)
 {
     UserModelImport result;
     result.path = path;
     result.name = std::filesystem::path(path).filename().string();
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        result.error = "is a folder, not a model file";
+    result.error = refusalBeforeReading(path);
+    if (!result.ok())
+        return result;
+    result.model = importModel(path, userOptions());
+    finishImport(result, maxTextureDimension);
+    if (wantsClips(result)) {
+        result.clipSource = importClip(path);
+        nameClips(result);
+    }
+    return result;
+}
+
+UserModelImport importUserModelFromMemory(const void* data, std::size_t size, const char* formatHint,
+    const std::string& directory, int maxTextureDimension)
+{
+    UserModelImport result;
+    result.path = directory + "/(memory)." + formatHint;
+    result.name = std::string("(memory).") + formatHint;
+    if (size == 0) {
+        result.error = "is empty";
         return result;
     }
-    result.model = importModel(path, false);
-    if (!result.model.imported) {
-        result.error = result.model.error.empty() ? "the importer could not read it" : result.model.error;
+    if (size > maxUserModelBytes) {
+        result.error = "is larger than " + std::to_string(maxUserModelBytes / (1024 * 1024)) + " MB";
         return result;
     }
-    if (result.model.meshes.empty()) {
-        result.error = "holds no mesh";
+    result.error = glbLengthRefusal(static_cast<const unsigned char*>(data), std::min(size, glbHeadBytes), size);
+    if (!result.ok())
         return result;
-    }
-    if (!measureBounds(result.model, result.boundsMin, result.boundsMax)) {
-        result.error = "its coordinates are not finite";
-        return result;
-    }
-    decodeTextures(result.model, maxTextureDimension);
-    result.clipSource = importClip(path);
-    if (result.clipSource.scene != nullptr) {
-        for (unsigned i = 0; i < result.clipSource.scene->mNumAnimations; ++i) {
-            const aiAnimation* animation = result.clipSource.scene->mAnimations[i];
-            std::string clipName = animation != nullptr ? animation->mName.C_Str() : "";
-            result.clipNames.push_back(clipName.empty() ? "clip " + std::to_string(i + 1) : clipName);
-        }
+    result.model = importModelFromMemory(data, size, formatHint, userOptions(), directory);
+    finishImport(result, maxTextureDimension);
+    if (wantsClips(result)) {
+        result.clipSource = importClipFromMemory(data, size, formatHint);
+        nameClips(result);
     }
     return result;
 }

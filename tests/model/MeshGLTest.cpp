@@ -345,11 +345,13 @@ TEST_F(MeshDrawLookups, OnlyTheFirstDrawWithAProgramLooksUniformsUpByName)
         later = counter.lookups;
     }
     glDisable(GL_RASTERIZER_DISCARD);
-    // Three flags, four samplers and the shininess, each asked for once.
-    EXPECT_EQ(first, 8);
+    // Four flags, four samplers, the shininess and four material factors, each asked for once.
+    EXPECT_EQ(first, 13);
     EXPECT_EQ(later, 0);
-    for (const char* name : {"hasEmission", "hasNormalMap", "hasSpecularMap", "material.diffuseTexture",
-             "material.specularTexture", "material.normalTexture", "material.emissionTexture", "material.shininess"})
+    for (const char* name : {"hasEmission", "hasNormalMap", "hasSpecularMap", "hasVertexColors",
+             "material.diffuseTexture", "material.specularTexture", "material.normalTexture",
+             "material.emissionTexture", "material.shininess", "baseColorFactor", "specularStrength",
+             "emissiveFactor", "alphaCutoff"})
         EXPECT_EQ(program->uniformLocationCache.count(name), 1u) << name;
     // The cached locations are the program's own: the last draw's sampler reached it.
     GLint diffuseUnit = -1;
