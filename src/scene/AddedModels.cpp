@@ -4,6 +4,7 @@
 #include "common/WorkerPool.h"
 #include "gpu/Texture.h"
 #include "scene/AddedPlacement.h"
+#include "scene/ObjectBounds.h"
 #include "scene/Town.h"
 
 #include <chrono>
@@ -121,6 +122,13 @@ std::optional<std::size_t> AddedModels::settle(Request& request)
     if (!parts->clips.empty()) {
         parts->animator = std::make_unique<Animator>(parts->clips.front().get());
         parts->playClip(0);
+        // A clip can hold the mesh far from its bind pose (a skeleton in other units, a root
+        // that walks off): the object is sized and stood as its first frame shows it.
+        glm::vec3 posedMin, posedMax;
+        if (posedModelBox(*parts->model, parts->animator->finalBoneMatrices, posedMin, posedMax)) {
+            parts->boundsMin = posedMin;
+            parts->boundsMax = posedMax;
+        }
     }
 
     const AddPlace& place = request.place;
