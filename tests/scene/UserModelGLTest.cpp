@@ -37,39 +37,13 @@ protected:
         GLTest::SetUp();
         target = std::make_unique<gltest::OffscreenTarget>(width, height, true);
         ASSERT_TRUE(target->complete());
-        glGenTextures(1, &sunDepth);
-        glActiveTexture(GL_TEXTURE10);
-        glBindTexture(GL_TEXTURE_2D, sunDepth);
-        const float far = 1.0f;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &far);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glActiveTexture(GL_TEXTURE0);
-
-        program->use();
-        program->setMat4("modelMatrix", glm::mat4(1.0f));
-        program->setMat4("lightSpaceMatrix", glm::mat4(1.0f));
-        program->setInt("isAnimated", 0);
-        program->setVec3("viewPos", glm::vec3(0.0f, 0.0f, 5.0f));
-        program->setInt("shadowMap", 10);
-        program->setInt("pointShadowMap", 11);
-        program->setFloat("farPlane", 25.0f);
-        program->setInt("pointLightOn", 0);
-        program->setInt("normalMappingOn", 0);
-        program->setVec3("dirLight.direction", glm::vec3(0.0f, 0.0f, -1.0f));
-        program->setVec3("dirLight.color", glm::vec3(1.0f));
-        program->setVec3("dirLight.ambient", glm::vec3(1.0f));
-        program->setVec3("dirLight.diffuse", glm::vec3(0.0f));
-        program->setVec3("dirLight.specular", glm::vec3(0.0f));
+        lightFlatly(glm::vec3(1.0f), glm::vec3(0.0f));
     }
 
     void TearDown() override
     {
         target.reset();
-        glDeleteTextures(1, &sunDepth);
-        glUseProgram(0);
-        glActiveTexture(GL_TEXTURE0);
-        glViewport(0, 0, 256, 256);
+        unlight();
         GLTest::TearDown();
     }
 
@@ -124,7 +98,6 @@ protected:
     }
 
     std::unique_ptr<gltest::OffscreenTarget> target;
-    GLuint sunDepth = 0;
     std::string uploadOutput;
 };
 
