@@ -402,3 +402,26 @@ TEST_F(TownVisual, KeptShadowMapsEqualAFullRedrawWhileCharactersMoveAndABuilding
 }
 
 } // namespace
+
+// Every way the capture tool draws (frames, pass by pass, a video) builds its session from the
+// options: the files of --add must be in the town once the session exists.
+class CaptureWithFiles : public gltest::GLTest {};
+
+TEST_F(CaptureWithFiles, TheSessionOpensTheOptionsFilesBeforeItsFirstFrame)
+{
+    const std::string box = "/usr/share/assimp/models/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb";
+    CaptureOptions options;
+    options.width = viewSize;
+    options.height = viewSize;
+    options.addFiles = {box, "/no/such/model.glb"};
+    testing::internal::CaptureStderr();
+    CaptureSession withFiles(options);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(withFiles.scene);
+    std::size_t opened = 0;
+    for (const SceneObject& object : withFiles.scene->objects)
+        opened += object.sourcePath == box ? 1 : 0;
+    EXPECT_EQ(opened, 1u);
+    EXPECT_EQ(withFiles.scene->objects.size(), 14u) << "the town's 13 and the one file that opens";
+    EXPECT_NE(errors.find("Cannot open /no/such/model.glb: "), std::string::npos) << errors;
+}

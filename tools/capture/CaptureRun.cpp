@@ -155,11 +155,6 @@ int runCapture(const CaptureOptions& options)
         StartupProfile startupStages;
         CaptureSession session(options, &startupStages);
         const double setupSeconds = millisecondsSince(setupStart) / 1000.0;
-        if (!options.addFiles.empty()) {
-            const Clock::time_point addStart = Clock::now();
-            session.addFiles(options.addFiles);
-            startupStages.add("added_models", millisecondsSince(addStart) / 1000.0);
-        }
 
         FrameTable table;
         table.rows.reserve(static_cast<size_t>(options.frames + options.profileFrames));

@@ -1,5 +1,6 @@
 #include "CaptureSession.h"
 
+#include "common/StartupProfile.h"
 #include "gpu/Screenshot.h"
 #include "render/PassProfiler.h"
 #include "scene/AddedModels.h"
@@ -19,6 +20,14 @@ CaptureSession::CaptureSession(const CaptureOptions& options, StartupProfile* pr
     if (!settings.baseline) {
         frame.setup(profile);
         scene = frame.scene.get();
+        // Every way of drawing (frames, pass by pass, a video) shows the files it was given.
+        if (!settings.addFiles.empty()) {
+            if (profile)
+                profile->restart();
+            addFiles(settings.addFiles);
+            if (profile)
+                profile->mark("added_models");
+        }
     }
     setPointLight(settings.pointLight);
     setNormalMapping(settings.normalMapping);

@@ -20,7 +20,8 @@ class StartupProfile;
 // size; the tool opens one (HiddenGLWindow), the visual tests use their test context.
 class CaptureSession {
 public:
-    // profile, when given, receives the time of each stage of the scene's set-up.
+    // profile, when given, receives the time of each stage of the scene's set-up. The options'
+    // model files are in the town when it returns (see addFiles).
     explicit CaptureSession(const CaptureOptions& options, StartupProfile* profile = nullptr);
     ~CaptureSession();
     CaptureSession(const CaptureSession&) = delete;
