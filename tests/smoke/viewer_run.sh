@@ -9,12 +9,13 @@ mkdir -p "$out_dir/run/src"
 ln -s "$root/assets" "$out_dir/run/assets"
 ln -s "$root/src/Shader" "$out_dir/run/src/Shader"
 
-# start_viewer LOG: starts the viewer in the current folder, its output in LOG, and sets pid and
-# window (empty when no window titled Eldvarra appeared within a minute, or the viewer ended).
+# start_viewer LOG [ARGUMENT...]: starts the viewer in the current folder with the arguments, its
+# output in LOG, and sets pid and window (empty when no window titled Eldvarra appeared within a
+# minute, or the viewer ended).
 start_viewer() {
   local attempt
   for attempt in 1 2; do
-    "$viewer" >"$1" 2>&1 &
+    "$viewer" "${@:2}" >"$1" 2>&1 &
     pid=$!
     window=""
     for _ in $(seq 600); do

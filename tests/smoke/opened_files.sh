@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The user's own model files in the real viewer: a file named on the command line joins the town
+# and a missing one is refused with its line, the viewer running on; F5 keeps the opened object
+# on a +model line (its path relative to the working directory, a space in it quoted); a second
+# start without files loads it again from the layout, and a third, after the file is gone,
+# reports the line and places the town. Every run ends with status 0.
+set -uo pipefail
+viewer="$(realpath "$1")"
+source "$(dirname "${BASH_SOURCE[0]}")/viewer_run.sh"
+cd "$out_dir/run"
+mkdir -p "my models"
+cp /usr/share/assimp/models/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb "my models/box one.glb"
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+press() { xdotool windowfocus "$window" keydown "$1"; sleep "${2:-1}"; xdotool keyup "$1"; sleep 0.5; }
+start() {
+  log="$out_dir/$1.log"
+  start_viewer "$log" "${@:2}"
+  [ -n "$window" ] || { fail "$1: no window: $(cat "$log")"; return 1; }
+}
+stop() {
+  press Escape
+  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  wait "$pid"
+  local status=$?
+  [ "$status" -eq 0 ] || fail "$1: exit status $status"
+}
+
+start first "my models/box one.glb" "missing.glb"
+wait_for '^Cannot open missing.glb: ' || fail "first: the missing file was not reported: $(cat "$log")"
+wait_for '^Added box_one.glb from my models/box one.glb$' || fail "first: the file did not join the town: $(cat "$log")"
+press F5
+wait_for '^Scene layout saved to sceneLayout.txt$' || fail "first: F5 saved nothing"
+stop first
+grep -qx '+model "my models/box one.glb" "box_one.glb" .*' sceneLayout.txt \
+  || fail "no +model line kept the opened file: $(cat sceneLayout.txt)"
+
+start second
+wait_for '^Added box_one.glb from my models/box one.glb$' || fail "second: the kept file was not loaded: $(cat "$log")"
+stop second
+
+rm "my models/box one.glb"
+start third
+wait_for '^sceneLayout.txt:[0-9]+: ' || fail "third: the line of the gone file was not reported: $(cat "$log")"
+wait_for '^Scene layout restored from sceneLayout.txt: 13 objects placed' || fail "third: the town was not placed"
+stop third
+
+[ "$failures" -eq 0 ] && echo "opened files: 1 passed, 0 failed" || echo "opened files: $failures failed"
+exit $(( failures > 0 ))
