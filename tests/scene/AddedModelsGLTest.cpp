@@ -4,6 +4,7 @@
 #include "scene/AddedModels.h"
 
 #include "SceneFixtures.h"
+#include "SceneLighting.h"
 
 #include "app/InputController.h"
 #include "app/ViewState.h"
@@ -39,14 +40,7 @@ protected:
         scene.frames.buildPrograms();
         scene.terrain = std::make_unique<Terrain>(scene.terrainShader, scenefixtures::writeFlatHeightmap(dir, 64, 40));
         camera.terrain = scene.terrain.get();
-        scene.pointLight.position = lampPosition;
-        scene.lights->addDirectionalLight(scene.dirLight);
-        scene.lights->addPointLight(scene.pointLight);
-        scene.lights->applyTo(scene.lightingShader);
-        scene.lights->applyTo(scene.frames.lit.opaqueProgram);
-        scene.lightSpaceMatrix = scene.lights->directionalLightSpaceMatrix();
-        scene.shadowTransforms = scene.lights->pointShadowMatrices();
-        scene.makeShadowMaps();
+        scenefixtures::lightUp(scene, lampPosition);
         testing::internal::GetCapturedStdout();
         crate = scenefixtures::writeBox(dir, "crate");
         glEnable(GL_DEPTH_TEST);

@@ -1,6 +1,7 @@
 #include "scene/Scene.h"
 
 #include "SceneFixtures.h"
+#include "SceneLighting.h"
 
 #include "animation/Animation.h"
 #include "animation/Animator.h"
@@ -88,14 +89,7 @@ protected:
     // The light steps of set-up: lamp, lights into the lighting program, light matrices, maps.
     void finishSetup()
     {
-        scene.pointLight.position = lampPosition;
-        scene.lights->addDirectionalLight(scene.dirLight);
-        scene.lights->addPointLight(scene.pointLight);
-        scene.lights->applyTo(scene.lightingShader);
-        scene.lights->applyTo(scene.frames.lit.opaqueProgram);
-        scene.lightSpaceMatrix = scene.lights->directionalLightSpaceMatrix();
-        scene.shadowTransforms = scene.lights->pointShadowMatrices();
-        scene.makeShadowMaps();
+        scenefixtures::lightUp(scene, lampPosition);
     }
 
     void renderFrame() { scene.renderFrame(viewSize, viewSize, frameTime, switches); }
