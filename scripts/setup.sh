@@ -6,6 +6,7 @@ packages=(
   cmake make g++ pkg-config
   libglfw3-dev libglew-dev libassimp-dev libstb-dev libinih-dev libglm-dev
   libimgui-dev libcli11-dev
+  libtinygltf-dev nlohmann-json3-dev libmeshoptimizer-dev libdraco-dev libseccomp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth xdotool x11-utils imagemagick libgl1-mesa-dri
   clang libclang-rt-14-dev
