@@ -34,6 +34,17 @@ struct ImportedClip {
 ImportedClip importClip(const std::string& path);
 ImportedClip importClipFromMemory(const void* data, std::size_t size, const char* formatHint);
 
+// The morph weights a clip gives some of a model's meshes over time (ImportedModel::meshes by
+// position): each key holds one weight per morph target of those meshes.
+struct MorphWeightKey {
+    std::vector<float> weights;
+    float timeStamp = 0.0f;
+};
+struct MorphWeightTrack {
+    std::vector<std::size_t> meshes;
+    std::vector<MorphWeightKey> keys;
+};
+
 // One node of a clip's copy of the file's hierarchy.
 struct SkeletonNode {
     glm::mat4 transform {1.0f};
@@ -61,6 +72,7 @@ public:
     float duration = 0.0f;
     int ticksPerSecond = 0;
     std::vector<Bone> bones;
+    std::vector<MorphWeightTrack> morphTracks;
     SkeletonNode rootNode;
     BoneBindingMap boneBindings;
 

@@ -69,7 +69,7 @@ void stripByteOrderMark(std::string& text)
         text.erase(0, 3);
 }
 
-InputFile readInputFile(const std::string& path, std::size_t limitBytes)
+InputFile readInputBytes(const std::string& path, std::size_t limitBytes)
 {
     // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer forever.
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -110,7 +110,14 @@ InputFile readInputFile(const std::string& path, std::size_t limitBytes)
     }
     if (text.size() > limitBytes)
         return refused("grew past the limit of " + sizeText(limitBytes) + " while being read");
-    stripByteOrderMark(text);
     result.status = InputFile::Status::Read;
+    return result;
+}
+
+InputFile readInputFile(const std::string& path, std::size_t limitBytes)
+{
+    InputFile result = readInputBytes(path, limitBytes);
+    if (result.read())
+        stripByteOrderMark(result.text);
     return result;
 }

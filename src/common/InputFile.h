@@ -25,6 +25,8 @@ struct InputFile {
 };
 
 InputFile readInputFile(const std::string& path, std::size_t limitBytes);
+// The same for a binary file (a model's buffer, a picture): its bytes exactly as they are.
+InputFile readInputBytes(const std::string& path, std::size_t limitBytes);
 
 // A size for a reader's line, such as "64 KB" or "16 MB" (whole units only), else in bytes.
 std::string sizeText(std::size_t bytes);

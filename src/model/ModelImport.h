@@ -3,6 +3,7 @@
 #include "gpu/TextureSource.h"
 #include "model/BoneBinding.h"
 #include "model/MeshMaterial.h"
+#include "model/MeshPrimitive.h"
 #include "model/Vertex.h"
 
 #include <glm/glm.hpp>
@@ -20,6 +21,10 @@ struct ImportedMesh {
     bool drawn = true;
     std::vector<Vertex> vertices;
     std::vector<unsigned> indices;
+    MeshPrimitive primitive = MeshPrimitive::Triangles;
+    // User models only: the mesh's morph targets and the weights it shows when no clip sets them.
+    std::vector<MorphTarget> morphTargets;
+    std::vector<float> morphWeights;
     // Positions in ImportedModel::textures, in binding order.
     std::vector<std::size_t> textures;
     // The material names no diffuse texture: the mesh gets the default one.

@@ -184,6 +184,12 @@ UserModelImport importUserModelFromMemory(const void* data, std::size_t size, co
 std::vector<std::unique_ptr<Animation>> bindUserClips(UserModelImport& import, Model& model)
 {
     std::vector<std::unique_ptr<Animation>> clips;
+    if (import.clipSource.scene == nullptr) {
+        for (Animation& clip : import.boundClips)
+            clips.push_back(std::make_unique<Animation>(std::move(clip)));
+        import.boundClips.clear();
+        return clips;
+    }
     for (unsigned i = 0; i < import.clipNames.size(); ++i)
         clips.push_back(std::make_unique<Animation>(import.clipSource, i, model.boneBindings, model.boneCount));
     import.clipSource.importer.reset();

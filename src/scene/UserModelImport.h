@@ -26,6 +26,9 @@ struct UserModelImport {
     ImportedModel model;
     // The file's clips, one per animation it holds, in file order (empty without any).
     ImportedClip clipSource;
+    // The same read without Assimp (glTF): clips already bound to model.boneBindings, one per
+    // animation, named in clipNames; bindUserClips hands these over when clipSource is empty.
+    std::vector<Animation> boundClips;
     std::vector<std::string> clipNames;
     // The bind pose's box in the model's own space; finite whenever error is empty.
     glm::vec3 boundsMin {0.0f};
