@@ -218,7 +218,8 @@ TEST_F(AddedModelsGL, DeleteRemovesOnlyOpenedObjectsAndSaysWhat)
     InputController input(&camera, &view);
     input.scene = &scene;
 
-    // Looked at from 6 above and 2 aside; the nearest in view is the one picked.
+    // Looked at from 6 above and 2 aside: the nearest opened object in view goes, even with the
+    // well nearer; with none in view the well's line says why nothing went.
     struct Press {
         glm::vec3 target;
         float aside;
@@ -226,8 +227,8 @@ TEST_F(AddedModelsGL, DeleteRemovesOnlyOpenedObjectsAndSaysWhat)
         size_t objectsLeft;
     };
     const Press presses[] = {
-        {{-4.0f, townGroundHeight, 25.0f}, -2.0f, "well is part of the town and cannot be removed.", 2},
-        {{0.0f, townGroundHeight, 25.0f}, 2.0f, "Removed crate.obj.", 1},
+        {{-4.0f, townGroundHeight, 25.0f}, -2.0f, "Removed crate.obj.", 1},
+        {{-4.0f, townGroundHeight, 25.0f}, -2.0f, "well is part of the town and cannot be removed.", 1},
         {{10.0f, townGroundHeight, 25.0f}, 2.0f, "No object in view to remove.", 1},
     };
     for (const Press& press : presses) {
