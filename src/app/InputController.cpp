@@ -290,7 +290,7 @@ void InputController::onCursorPos(double xpos, double ypos)
 {
     if (!camera)
         return;
-    if (!mouseTurnsCamera) {
+    if (!mouseTurnsCamera || !focused) {
         firstMouse = true;
         return;
     }
@@ -305,6 +305,13 @@ void InputController::onCursorPos(double xpos, double ypos)
     const float yoffset = lastY - y;
     lastX = x;
     lastY = y;
+    const float now = port.now ? port.now() : 0.0f;
+    if (!turnStretch || !(now - lastTurnTime <= dragGapSeconds)) {
+        turnStretch = true;
+        yawBeforeTurn = camera->yaw;
+        pitchBeforeTurn = camera->pitch;
+    }
+    lastTurnTime = now;
     camera->processMouseMovement(xoffset, yoffset, true);
 }
 
@@ -320,10 +327,11 @@ void InputController::onKey(int key, int, int action, int)
     keyPresses.record(key, action);
 }
 
-void InputController::onFocus(bool)
+void InputController::onFocus(bool hasFocus)
 {
     // Away from the window the cursor moved on without us; the next event only sets the reference.
     firstMouse = true;
+    focused = hasFocus;
 }
 
 void InputController::onIconify(bool)
@@ -333,6 +341,15 @@ void InputController::onIconify(bool)
 
 void InputController::onDrop(int count, const char** paths)
 {
+    const float now = port.now ? port.now() : 0.0f;
+    if (camera && turnStretch && now - lastTurnTime <= dragGapSeconds && !camera->playing) {
+        camera->yaw = yawBeforeTurn;
+        camera->pitch = pitchBeforeTurn;
+        camera->updateCameraVectors();
+    }
+    turnStretch = false;
+    // The cursor stands where the drop was; motion from there on turns the view from now.
+    firstMouse = true;
     if (!scene)
         return;
     for (int i = 0; i < count; ++i)

@@ -71,7 +71,13 @@ public:
     void onFocus(bool focused);
     void onIconify(bool iconified);
     // Files dropped on the window go into the town where the view's centre meets the ground.
+    // The window system reports a drag's way across the window as cursor motion just before
+    // its drop; the drop undoes the turn that motion made, so the view and the drop's place
+    // are what they were before the drag.
     void onDrop(int count, const char** paths);
+    // Cursor motion closer than this to the one before counts as one stretch of motion: the
+    // stretch a drop ends is the drag's.
+    static constexpr float dragGapSeconds = 0.5f;
 
     Camera* camera;
     Scene* scene = nullptr;
@@ -115,6 +121,9 @@ public:
     bool mouseTurnsCamera = true;
     bool scrollZooms = true;
     bool keysAct = true;
+    // Whether the window has the focus. Away from it a captured cursor is let go, and what
+    // still comes as cursor motion is a drag from another program passing over the window.
+    bool focused = true;
 
 private:
     // Whether the bindings of a step are read this frame; runs the frame's own work that
@@ -128,6 +137,12 @@ private:
     void toggleFullScreen();
 
     ActionReader reader {&port, &keyPresses};
+    // The camera's yaw and pitch before the latest stretch of cursor motion, and when that
+    // stretch last moved.
+    bool turnStretch = false;
+    float yawBeforeTurn = 0.0f;
+    float pitchBeforeTurn = 0.0f;
+    float lastTurnTime = 0.0f;
     // The window the current frame's input came from; full screen acts on it.
     GLFWwindow* window = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "scene/AddedPlacement.h"
 #include "scene/Scene.h"
 
+#include <cmath>
+
 ViewerFrame::ViewerFrame(int width, int height)
     : camera(static_cast<float>(viewerCamera::fieldOfView), viewerCamera::aspectOf(width, height),
         viewerCamera::nearPlane, viewerCamera::farPlane)
@@ -37,9 +39,10 @@ void ViewerFrame::openAtStart(const std::vector<std::string>& files)
 {
     if (!scene || files.empty())
         return;
-    const std::vector<glm::vec2> row = placement::startRow(files.size(), startEye, startFront);
-    for (std::size_t i = 0; i < files.size(); ++i)
-        scene->added->add(files[i], AddPlace::onGround(row[i]));
+    // The start view's width on the ground decides how many stand in a row.
+    const float halfWidthTangent = std::tan(0.5f * camera.fov) * camera.aspect;
+    for (const std::string& file : files)
+        scene->added->add(file, AddPlace::inStartRowsOf(startEye, startFront, halfWidthTangent));
 }
 
 void ViewerFrame::openKept(const std::string& file, const std::string& name, const glm::vec3& position,

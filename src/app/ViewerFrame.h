@@ -33,8 +33,9 @@ public:
     // timed by the profiler when one is given.
     void render(int width, int height, float deltaTime, PassProfiler* profiler = nullptr);
 
-    // After setup: model files to import on the side, each to stand, once loaded, in a row in
-    // front of where the camera started (wherever it has gone since).
+    // After setup: model files to import on the side, each to stand, once loaded, in the next
+    // free place of the rows across the view in front of where the camera started (wherever it
+    // has gone since), facing that start.
     void openAtStart(const std::vector<std::string>& files);
     // A model file kept from an earlier run, to stand exactly as it was left, under its name.
     void openKept(const std::string& file, const std::string& name, const glm::vec3& position,

@@ -5,6 +5,7 @@
 #include "gpu/Texture.h"
 #include "scene/AddedPlacement.h"
 #include "scene/ObjectBounds.h"
+#include "scene/SceneLayout.h"
 #include "scene/Town.h"
 
 #include <chrono>
@@ -36,6 +37,25 @@ AddPlace AddPlace::onGround(const glm::vec2& point)
     return place;
 }
 
+AddPlace AddPlace::onGroundFacing(const glm::vec2& point, const glm::vec3& eye)
+{
+    AddPlace place = onGround(point);
+    place.facesEye = true;
+    place.eye = eye;
+    return place;
+}
+
+AddPlace AddPlace::inStartRowsOf(const glm::vec3& eye, const glm::vec3& front, float halfWidthTangent)
+{
+    AddPlace place;
+    place.inStartRows = true;
+    place.facesEye = true;
+    place.eye = eye;
+    place.front = front;
+    place.halfWidthTangent = halfWidthTangent;
+    return place;
+}
+
 AddPlace AddPlace::exactly(
     const std::string& name, const glm::vec3& position, const glm::vec3& rotation, const glm::vec3& scale)
 {
@@ -57,6 +77,12 @@ AddedModels::~AddedModels() = default;
 
 void AddedModels::add(const std::string& path, const AddPlace& place)
 {
+    if (openedCount() >= maxOpened) {
+        refusals.push_back("Cannot open " + path + ": the town already holds " + std::to_string(maxOpened)
+            + " objects from files");
+        errLine(refusals.back());
+        return;
+    }
     if (!workers)
         // One thread: files settle in order anyway, and the frame keeps the other core.
         workers = std::make_unique<WorkerPool>(1);
@@ -108,9 +134,15 @@ std::vector<std::string> AddedModels::loadingNames() const
 std::optional<std::size_t> AddedModels::settle(Request& request)
 {
     UserModelImport import = request.import.get();
+    const AddPlace& place = request.place;
     if (!import.ok()) {
         refusals.push_back("Cannot open " + request.path + ": " + import.error);
         errLine(refusals.back());
+        // A kept object stays in the layout until the user removes it from the town.
+        if (place.kept) {
+            layout::Placement kept {place.name, place.position, place.rotation, place.scale};
+            hold(layout::formatKeptLine(request.path, kept), place.name);
+        }
         return std::nullopt;
     }
     auto parts = std::make_unique<AddedModel>();
@@ -131,22 +163,60 @@ std::optional<std::size_t> AddedModels::settle(Request& request)
         }
     }
 
-    const AddPlace& place = request.place;
     std::string name = place.name;
     glm::vec3 position = place.position;
+    glm::vec3 rotation = place.rotation;
     glm::vec3 scale = place.scale;
     if (!place.kept) {
         std::vector<std::string> taken;
         for (const SceneObject& object : town.objects)
             taken.push_back(object.name);
+        for (const Request& waiting : pending)
+            if (waiting.place.kept)
+                taken.push_back(waiting.place.name);
+        for (const HeldLine& line : held)
+            taken.push_back(line.name);
         name = placement::uniqueName(import.name, taken);
+        const glm::vec2 ground = place.inStartRows
+            ? placement::startSlot(startSlotsTaken++, place.eye, place.front, place.halfWidthTangent)
+            : place.groundPoint;
+        const float yaw = place.facesEye ? placement::facingYaw(ground, place.eye) : 0.0f;
         const float factor = placement::fitScale(parts->boundsMin, parts->boundsMax);
         scale = glm::vec3(factor);
-        position = placement::standingPosition(parts->boundsMin, parts->boundsMax, factor, place.groundPoint,
-            [this](float x, float z) { return town.groundHeight(x, z); });
+        rotation = glm::vec3(0.0f, yaw, 0.0f);
+        position = placement::standingPosition(parts->boundsMin, parts->boundsMax, factor, ground,
+            [this](float x, float z) { return town.groundHeight(x, z); }, yaw);
     }
-    const std::size_t index = town.addOpenedObject(std::move(parts), name, request.path, position,
-        place.kept ? place.rotation : glm::vec3(0.0f), scale);
+    const std::size_t index = town.addOpenedObject(std::move(parts), name, request.path, position, rotation, scale);
     outLine("Added ", name, " from ", request.path);
     return index;
+}
+
+void AddedModels::hold(const std::string& line, const std::string& name)
+{
+    held.push_back({line, name});
+}
+
+std::vector<std::string> AddedModels::keptLinesNotInTown(const std::string& workingDirectory) const
+{
+    std::vector<std::string> lines;
+    for (const Request& request : pending) {
+        if (!request.place.kept)
+            continue;
+        const AddPlace& place = request.place;
+        const layout::Placement kept {place.name, place.position, place.rotation, place.scale};
+        lines.push_back(layout::formatKeptLine(layout::layoutPath(request.path, workingDirectory), kept));
+    }
+    for (const HeldLine& line : held)
+        lines.push_back(line.line);
+    return lines;
+}
+
+std::size_t AddedModels::openedCount() const
+{
+    std::size_t count = pending.size() + held.size();
+    for (const SceneObject& object : town.objects)
+        if (!object.sourcePath.empty())
+            ++count;
+    return count;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/SceneLayout.h"
 #include "scene/UserModelImport.h"
 
 #include <glm/glm.hpp>
@@ -25,8 +26,20 @@ struct AddPlace {
     glm::vec3 position {0.0f};
     glm::vec3 rotation {0.0f}; // degrees
     glm::vec3 scale {1.0f};
+    // Turned about +y so that its front (+z) faces this eye from where it stands.
+    bool facesEye = false;
+    glm::vec3 eye {0.0f};
+    // Opened at start: its ground point is the next free slot of the rows in front of eye along
+    // front (see placement::startSlot), given when it arrives, so a refused file leaves no gap.
+    bool inStartRows = false;
+    glm::vec3 front {0.0f, 0.0f, 1.0f};
+    float halfWidthTangent = 0.0f;
 
     static AddPlace onGround(const glm::vec2& point);
+    // On the ground at point, facing the eye.
+    static AddPlace onGroundFacing(const glm::vec2& point, const glm::vec3& eye);
+    // In the next free slot of the start rows, facing the eye.
+    static AddPlace inStartRowsOf(const glm::vec3& eye, const glm::vec3& front, float halfWidthTangent);
     static AddPlace exactly(const std::string& name, const glm::vec3& position, const glm::vec3& rotation,
         const glm::vec3& scale);
 };
@@ -39,6 +52,11 @@ struct AddPlace {
 // standard error and in failures(); the town is left as it was.
 class AddedModels {
 public:
+    // At most this many objects from files at once, counting those still loading and the kept
+    // lines held for files that are not there: the largest layout the viewer writes is then
+    // this many of the longest "+model" lines beside the town's, which its reader takes.
+    static constexpr std::size_t maxOpened = layout::maxKeptModels;
+
     explicit AddedModels(Town& town);
     // Waits for imports already running (they cannot be stopped half way), then drops them.
     ~AddedModels();
@@ -64,6 +82,15 @@ public:
     const std::vector<std::string>& failures() const { return refusals; }
     void clearFailures() { refusals.clear(); }
 
+    // A kept layout line the town cannot show now (its file is missing, or was refused): the
+    // next layout save writes it again as it was, and no new object takes its name.
+    void hold(const std::string& line, const std::string& name);
+    // The "+model" lines of kept objects that are not in the town: those still loading, with
+    // their paths as layout::layoutText writes them for workingDirectory, then the held ones.
+    std::vector<std::string> keptLinesNotInTown(const std::string& workingDirectory) const;
+    // Objects from files in the town, loading or held: what maxOpened bounds.
+    std::size_t openedCount() const;
+
 private:
     struct Request {
         std::string path;
@@ -78,6 +105,13 @@ private:
     Town& town;
     std::deque<Request> pending;
     std::vector<std::string> refusals;
+    struct HeldLine {
+        std::string line;
+        std::string name;
+    };
+    std::vector<HeldLine> held;
+    // Start-row slots given so far.
+    std::size_t startSlotsTaken = 0;
     // Made with the first request: a front end that never opens a file starts no thread.
     std::unique_ptr<WorkerPool> workers;
 };

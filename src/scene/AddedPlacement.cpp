@@ -33,25 +33,54 @@ float fitScale(const glm::vec3& boundsMin, const glm::vec3& boundsMax)
 }
 
 glm::vec3 standingPosition(const glm::vec3& boundsMin, const glm::vec3& boundsMax, float scale,
-    const glm::vec2& groundPoint, const HeightQuery& height)
+    const glm::vec2& groundPoint, const HeightQuery& height, float yawDegrees)
 {
     const glm::vec3 centre = 0.5f * (boundsMin + boundsMax);
     const float ground = height ? height(groundPoint.x, groundPoint.y) : 0.0f;
-    return glm::vec3(groundPoint.x - scale * centre.x, ground - scale * boundsMin.y, groundPoint.y - scale * centre.z);
+    // The box's centre turned with the model: a turn about +y by a takes (x, z) to
+    // (x cos a + z sin a, -x sin a + z cos a).
+    const float a = glm::radians(yawDegrees);
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    const glm::vec2 turned(centre.x * c + centre.z * s, -centre.x * s + centre.z * c);
+    return glm::vec3(groundPoint.x - scale * turned.x, ground - scale * boundsMin.y, groundPoint.y - scale * turned.y);
 }
 
-std::vector<glm::vec2> startRow(std::size_t count, const glm::vec3& eye, const glm::vec3& front)
+float facingYaw(const glm::vec2& groundPoint, const glm::vec3& eye)
 {
+    const glm::vec2 toEye = glm::vec2(eye.x, eye.z) - groundPoint;
+    if (!finite(eye) || !std::isfinite(groundPoint.x) || !std::isfinite(groundPoint.y)
+        || !(glm::dot(toEye, toEye) > 1e-12f))
+        return 0.0f;
+    return glm::degrees(std::atan2(toEye.x, toEye.y));
+}
+
+std::size_t slotsInRow(std::size_t row, float halfWidthTangent)
+{
+    const float distance = startDistance + static_cast<float>(row) * rowDepth;
+    const float width = 2.0f * distance * (std::isfinite(halfWidthTangent) ? std::fabs(halfWidthTangent) : 0.0f);
+    // Whole models inside the width: the outer ones' far sides touch its edges at most.
+    const float fit = std::floor((width - placedSize) / rowSpacing) + 1.0f;
+    if (!(fit > 1.0f))
+        return 1;
+    return fit > 1000.0f ? 1000 : static_cast<std::size_t>(fit);
+}
+
+glm::vec2 startSlot(std::size_t slot, const glm::vec3& eye, const glm::vec3& front, float halfWidthTangent)
+{
+    std::size_t row = 0;
+    std::size_t inRow = slotsInRow(row, halfWidthTangent);
+    while (slot >= inRow) {
+        slot -= inRow;
+        inRow = slotsInRow(++row, halfWidthTangent);
+    }
     const glm::vec2 ahead = levelDirection(front);
     // The view's right on the ground: ahead turned a quarter clockwise seen from above.
     const glm::vec2 right(-ahead.y, ahead.x);
-    const glm::vec2 centre = glm::vec2(eye.x, eye.z) + startDistance * ahead;
-    std::vector<glm::vec2> points;
-    for (std::size_t i = 0; i < count; ++i) {
-        const float offset = (static_cast<float>(i) - 0.5f * static_cast<float>(count - 1)) * rowSpacing;
-        points.push_back(centre + offset * right);
-    }
-    return points;
+    const float distance = startDistance + static_cast<float>(row) * rowDepth;
+    const glm::vec2 centre = glm::vec2(eye.x, eye.z) + distance * ahead;
+    const float offset = (static_cast<float>(slot) - 0.5f * static_cast<float>(inRow - 1)) * rowSpacing;
+    return centre + offset * right;
 }
 
 glm::vec2 dropPoint(const glm::vec3& eye, const glm::vec3& front, const HeightQuery& height)

@@ -15,8 +15,10 @@ namespace placement {
 constexpr float placedSize = 4.0f;
 // Files opened at start stand this far in front of the camera's start, along its view...
 constexpr float startDistance = 12.0f;
-// ...side by side across the view, this far apart centre to centre.
+// ...side by side across the view, this far apart centre to centre...
 constexpr float rowSpacing = 5.0f;
+// ...in rows this far behind one another, each as wide as the view is there.
+constexpr float rowDepth = 5.0f;
 // A dropped file lands where the view's centre meets the ground, when that is this near...
 constexpr float dropReach = 50.0f;
 // ...and otherwise this far ahead.
@@ -30,14 +32,23 @@ using HeightQuery = std::function<float(float x, float z)>;
 float fitScale(const glm::vec3& boundsMin, const glm::vec3& boundsMax);
 
 // The object's position (its origin in the world) for a model of these bounds, scaled by scale
-// and not rotated, whose box is centred above ground point (x, z) and whose lowest point
-// touches the ground there.
+// and turned yawDegrees about +y, whose box is centred above ground point (x, z) and whose
+// lowest point touches the ground there.
 glm::vec3 standingPosition(const glm::vec3& boundsMin, const glm::vec3& boundsMax, float scale,
-    const glm::vec2& groundPoint, const HeightQuery& height);
+    const glm::vec2& groundPoint, const HeightQuery& height, float yawDegrees = 0.0f);
 
-// The ground points (x, z) of count files opened at start: startDistance ahead of eye along
-// the level part of front, in a row across the view centred on it, first file leftmost.
-std::vector<glm::vec2> startRow(std::size_t count, const glm::vec3& eye, const glm::vec3& front);
+// The turn about +y, in degrees, that makes a model's front (+z) face the eye from ground point
+// (x, z): seen from above, +z then points at the eye. 0 when the eye stands right above it.
+float facingYaw(const glm::vec2& groundPoint, const glm::vec3& eye);
+
+// The ground point (x, z) of the slot-th file opened at start (0 first): rows across the view,
+// the first startDistance ahead of eye along the level part of front and each next rowDepth
+// farther; a row holds as many as fit whole inside the view's width there (halfWidthTangent is
+// the tangent of half the horizontal field of view), at least one, centred on the view's line,
+// first slot leftmost. Slots fill the first row, then the next.
+glm::vec2 startSlot(std::size_t slot, const glm::vec3& eye, const glm::vec3& front, float halfWidthTangent);
+// How many slots the row-th row holds.
+std::size_t slotsInRow(std::size_t row, float halfWidthTangent);
 
 // Where a file dropped on the window goes: the first point where the ray from eye along front
 // meets the ground, when it does within dropReach; else dropFallback ahead along the level

@@ -4,12 +4,13 @@
 
 #include <cmath>
 
-int pickObject(const std::vector<SceneObject>& objects, const glm::vec3& eye, const glm::vec3& front)
+int pickObject(const std::vector<SceneObject>& objects, const glm::vec3& eye, const glm::vec3& front,
+    const std::function<bool(const SceneObject&)>& only)
 {
     int picked = -1;
     float bestDistance = pickMaxDistance;
     for (size_t i = 0; i < objects.size(); ++i) {
-        if (!objects[i].selectable)
+        if (!objects[i].selectable || (only && !only(objects[i])))
             continue;
         const glm::vec3 d = matrixOrigin(objects[i].modelMatrix) - eye;
         const float r = std::sqrt(glm::dot(d, d));

@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include <functional>
 #include <vector>
 
 // Cosine of the widest angle between the view direction and an object that can still be
@@ -15,4 +16,6 @@ constexpr float pickMaxDistance = 100000.0f;
 // Index of the nearest selectable object whose origin lies inside the view cone, the earlier
 // one on a tie; -1 when there is none. An object at the eye itself has no direction and is
 // never picked.
-int pickObject(const std::vector<SceneObject>& objects, const glm::vec3& eye, const glm::vec3& front);
+// With only, the objects it turns down are passed over as if they were not selectable.
+int pickObject(const std::vector<SceneObject>& objects, const glm::vec3& eye, const glm::vec3& front,
+    const std::function<bool(const SceneObject&)>& only = nullptr);

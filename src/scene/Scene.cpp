@@ -193,15 +193,22 @@ bool Scene::removeObject(std::size_t index)
 
 std::string Scene::removeObjectInView()
 {
-    const int index = camera ? pickObject(objects, camera->position, camera->front) : -1;
-    if (index < 0)
+    if (!camera)
         return "No object in view to remove.";
-    const SceneObject& object = objects[static_cast<std::size_t>(index)];
-    const std::string name = object.name.empty() ? std::string("This object") : object.name;
-    if (object.sourcePath.empty())
+    // Only an object from a file can go, so a nearer house does not stand in its way.
+    const int index = pickObject(objects, camera->position, camera->front,
+        [](const SceneObject& object) { return !object.sourcePath.empty(); });
+    if (index < 0) {
+        const int town = pickObject(objects, camera->position, camera->front);
+        if (town < 0)
+            return "No object in view to remove.";
+        const SceneObject& object = objects[static_cast<std::size_t>(town)];
+        const std::string name = object.name.empty() ? std::string("This object") : object.name;
         return name + " is part of the town and cannot be removed.";
+    }
+    const std::string name = objects[static_cast<std::size_t>(index)].name;
     removeObject(static_cast<std::size_t>(index));
-    return "Removed " + name + ".";
+    return "Removed " + (name.empty() ? std::string("the object") : name) + ".";
 }
 
 bool Scene::objectBox(std::size_t index, glm::vec3& boxMin, glm::vec3& boxMax) const
@@ -228,7 +235,7 @@ void Scene::addDropped(const std::string& path)
     const placement::HeightQuery ground;
     const glm::vec2 point = placement::dropPoint(eye, front,
         town.terrain ? placement::HeightQuery([this](float x, float z) { return town.groundHeight(x, z); }) : ground);
-    added->add(path, AddPlace::onGround(point));
+    added->add(path, AddPlace::onGroundFacing(point, eye));
 }
 
 bool Scene::setObjectScale(std::size_t index, float factor)

@@ -129,6 +129,15 @@ bool isKeptLine(const std::string& line)
     return after == line.size() || isBlank(line[after]);
 }
 
+// Said once, where the first kept line is, so a town-only file is what it always was.
+void tellKeptLine(std::string& text, bool& told)
+{
+    if (!told)
+        text += std::string("# Added from a file: ") + keptModelKeyword +
+            " \"path\" \"name\" x y z ... (in quotes \\\\ is a backslash, \\\" a quote, \\n a line break)\n";
+    told = true;
+}
+
 } // namespace
 
 std::string formatLine(const Placement& placement)
@@ -205,7 +214,8 @@ std::string layoutPath(const std::string& sourcePath, const std::string& working
     return relative.string();
 }
 
-std::string layoutText(const std::vector<SceneObject>& objects, const std::string& workingDirectory)
+std::string layoutText(const std::vector<SceneObject>& objects, const std::string& workingDirectory,
+    const std::vector<std::string>& keptLines)
 {
     std::string text = "# Eldvarra scene layout: name x y z rotation_x rotation_y rotation_z scale_x scale_y scale_z\n";
     bool keptLineTold = false;
@@ -221,21 +231,26 @@ std::string layoutText(const std::vector<SceneObject>& objects, const std::strin
             text += formatLine(placement) + '\n';
             continue;
         }
-        // Said once, where the first such line is, so a town-only file is what it always was.
-        if (!keptLineTold)
-            text += std::string("# Added from a file: ") + keptModelKeyword +
-                " \"path\" \"name\" x y z ... (in quotes \\\\ is a backslash, \\\" a quote, \\n a line break)\n";
-        keptLineTold = true;
+        tellKeptLine(text, keptLineTold);
         text += formatKeptLine(layoutPath(object.sourcePath, workingDirectory), placement) + '\n';
+    }
+    for (const std::string& line : keptLines) {
+        tellKeptLine(text, keptLineTold);
+        text += line + '\n';
     }
     return text;
 }
 
-std::string layoutText(const std::vector<SceneObject>& objects)
+std::string workingDirectory()
 {
     std::error_code error;
-    const std::filesystem::path workingDirectory = std::filesystem::current_path(error);
-    return layoutText(objects, error ? std::string() : workingDirectory.string());
+    const std::filesystem::path directory = std::filesystem::current_path(error);
+    return error ? std::string() : directory.string();
+}
+
+std::string layoutText(const std::vector<SceneObject>& objects, const std::vector<std::string>& keptLines)
+{
+    return layoutText(objects, workingDirectory(), keptLines);
 }
 
 ApplyResult applyLayout(std::istream& in, std::vector<SceneObject>& objects, const FileCheck& checkFile)
@@ -260,6 +275,9 @@ ApplyResult applyLayout(std::istream& in, std::vector<SceneObject>& objects, con
             if (usable && checkFile) {
                 reason = checkFile(kept.path);
                 usable = reason.empty();
+                // The file may be back later (a drive plugged in again): the line stays.
+                if (!usable)
+                    result.held.push_back({line, kept.placement.name});
             }
             if (!usable)
                 result.problems.push_back({lineNumber, reason, line});

@@ -26,9 +26,22 @@
 namespace layout {
 
 constexpr const char* fileName = "sceneLayout.txt";
-// Largest layout file read: the town's thirteen objects take under 2 KB, and a file beyond this
-// is damaged or not a layout at all.
-constexpr std::size_t maxFileBytes = 64 * 1024;
+// The most objects from files the viewer keeps in a layout (it holds no more in the town).
+constexpr std::size_t maxKeptModels = 1000;
+// The longest "+model" line the viewer writes: the keyword, a path of up to the system's 4096
+// bytes and an object name of up to a 255-byte file name and "#NNNNN", each with every byte
+// escaped and in quotes, and nine numbers of at most 15 characters, each after a blank.
+constexpr std::size_t maxPathBytes = 4096;
+constexpr std::size_t maxKeptNameBytes = 255 + 6;
+constexpr std::size_t maxKeptLineBytes = 6 + 1 + (2 * maxPathBytes + 2) + 1 + (2 * maxKeptNameBytes + 2) + 9 * 16 + 1;
+// The town's thirteen lines and the comments take under 2 KB.
+constexpr std::size_t maxTownBytes = 4 * 1024;
+// Largest layout file read: what the viewer writes at most, the town and maxKeptModels of the
+// longest kept lines (about 8.5 MB); a file beyond this is damaged or not a layout at all. The
+// save refuses to write more, so every file it writes reads back.
+constexpr std::size_t maxFileBytes = maxTownBytes + maxKeptModels * maxKeptLineBytes;
+// Where the save sets aside a layout that was refused at start before it writes a new one.
+constexpr const char* refusedSuffix = ".refused";
 // Coordinates and scales beyond this, and scales nearer zero than minScale, come only from a
 // damaged file; an object there would be lost from view or collapse to nothing.
 constexpr float maxMagnitude = 100000.0f;
@@ -60,10 +73,14 @@ bool parseKeptLine(const std::string& line, std::string& path, Placement& placem
 std::string layoutPath(const std::string& sourcePath, const std::string& workingDirectory);
 
 // The whole file for these objects, in their order (objects without a name are left out): the
-// user's objects (a sourcePath) on "+model" lines with paths as layoutPath gives them.
-std::string layoutText(const std::vector<SceneObject>& objects, const std::string& workingDirectory);
+// user's objects (a sourcePath) on "+model" lines with paths as layoutPath gives them; then
+// keptLines as they are (kept objects not in the town now: still loading, or their file gone).
+std::string layoutText(const std::vector<SceneObject>& objects, const std::string& workingDirectory,
+    const std::vector<std::string>& keptLines = {});
 // The same for the process's working directory.
-std::string layoutText(const std::vector<SceneObject>& objects);
+std::string layoutText(const std::vector<SceneObject>& objects, const std::vector<std::string>& keptLines = {});
+// The process's working directory, or "" when it cannot be had.
+std::string workingDirectory();
 
 struct Problem {
     int lineNumber;
@@ -78,10 +95,17 @@ struct KeptModel {
     int lineNumber = 0;
 };
 
+// A kept line whose file cannot be used now, to be written again as it was.
+struct HeldLine {
+    std::string line;
+    std::string name;
+};
+
 struct ApplyResult {
     int applied = 0;
     std::vector<Problem> problems;
     std::vector<KeptModel> keptModels; // in the order of their lines
+    std::vector<HeldLine> held;        // kept lines turned down by checkFile, also among problems
 };
 
 // Applies every readable town line to the object of its name: position, rotation and scale, with
@@ -95,13 +119,19 @@ ApplyResult applyLayout(std::istream& in, std::vector<SceneObject>& objects, con
 
 namespace layout {
 
-// F5: writes the layout of these objects to path in one step (see replaceFileContents) and
-// prints where it went, or why it could not be written (standard error). True when saved.
-bool save(const std::vector<SceneObject>& objects, const std::string& path);
+// F5: writes the layout of these objects and the kept lines of objects not in the town (see
+// layoutText) to path in one step (see replaceFileContents) and prints where it went, or why it
+// could not be written (standard error). A text over maxFileBytes is not written. With
+// setAsideRefused, the file now at path (one refused at start) is first renamed to path +
+// refusedSuffix, said in one line; when that fails nothing is written. True when saved.
+bool save(const std::vector<SceneObject>& objects, const std::string& path,
+    const std::vector<std::string>& keptLines = {}, bool setAsideRefused = false);
 
 struct RestoreResult {
     int placed = 0;                    // town objects placed
     std::vector<KeptModel> keptModels; // the user's objects whose files are there, to load and place
+    std::vector<HeldLine> held;        // kept lines whose files are not there now
+    bool refused = false;              // there was a file, and it could not be used at all
 };
 
 // At start-up, when path exists: applies it and prints how many objects it placed (and how many

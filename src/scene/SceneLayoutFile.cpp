@@ -27,10 +27,30 @@ std::string missingFileReason(const std::string& path)
 
 } // namespace
 
-bool save(const std::vector<SceneObject>& objects, const std::string& path)
+bool save(const std::vector<SceneObject>& objects, const std::string& path, const std::vector<std::string>& keptLines,
+    bool setAsideRefused)
 {
+    const std::string text = layoutText(objects, keptLines);
+    // A file the next start would refuse is not worth writing over the last good one.
+    if (text.size() > maxFileBytes) {
+        errLine("Failed to save the scene layout to ", path, ": ", text.size(), " bytes, over the ",
+            sizeText(maxFileBytes), " its reader takes");
+        return false;
+    }
+    if (setAsideRefused) {
+        const std::string aside = path + refusedSuffix;
+        std::error_code error;
+        std::filesystem::rename(path, aside, error);
+        if (error && error != std::errc::no_such_file_or_directory) {
+            errLine("Failed to save the scene layout to ", path, ": the layout refused at start could not be kept as ",
+                aside, ": ", error.message());
+            return false;
+        }
+        if (!error)
+            outLine("The layout refused at start is kept as ", aside);
+    }
     std::string error;
-    if (!replaceFileContents(path, layoutText(objects), error)) {
+    if (!replaceFileContents(path, text, error)) {
         errLine("Failed to save the scene layout to ", path, ": ", error);
         return false;
     }
@@ -47,12 +67,14 @@ RestoreResult restore(std::vector<SceneObject>& objects, const std::string& path
         return restored;
     if (!file.read()) {
         errLine("Failed to read the scene layout from ", path, ": ", file.reason);
+        restored.refused = true;
         return restored;
     }
     std::istringstream text(file.text);
     ApplyResult result = applyLayout(text, objects, missingFileReason);
     restored.placed = result.applied;
     restored.keptModels = std::move(result.keptModels);
+    restored.held = std::move(result.held);
     LineReports reports(std::cerr, path);
     for (const Problem& problem : result.problems)
         reports.report(path + ":" + std::to_string(problem.lineNumber) + ": " + problem.reason + ": " + problem.line);

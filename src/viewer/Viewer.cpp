@@ -3,6 +3,7 @@
 #include "app/InputController.h"
 #include "app/ViewerFrame.h"
 #include "app/ViewerTools.h"
+#include "scene/AddedModels.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayout.h"
 #include "ui/PanelHost.h"
@@ -29,6 +30,10 @@ Viewer::Viewer(GLFWwindow* window, int width, int height, const std::vector<std:
         const layout::Placement& place = kept.placement;
         frame->openKept(kept.path, place.name, place.position, place.rotation, place.scale);
     }
+    // A kept file that is not there now (an unplugged drive) keeps its line for the next save.
+    for (const layout::HeldLine& held : restored.held)
+        frame->scene->added->hold(held.line, held.name);
+    layoutRefused = restored.refused;
     frame->openAtStart(files);
     controller->scene = frame->scene.get();
 
@@ -61,8 +66,14 @@ void Viewer::performOther(Action action)
 void Viewer::readInput(float deltaTime)
 {
     controller->processInput(window, deltaTime);
-    if (tools->takeLayoutSaveRequest())
-        tools->lastLayoutSaved = layout::save(frame->scene->objects, layout::fileName);
+    if (tools->takeLayoutSaveRequest()) {
+        // Kept objects still loading, or whose files are gone for now, are saved as they were.
+        const std::vector<std::string> kept = frame->scene->added->keptLinesNotInTown(layout::workingDirectory());
+        tools->lastLayoutSaved = layout::save(frame->scene->objects, layout::fileName, kept, layoutRefused);
+        // Once set aside, the file at the layout's name is the one just written.
+        if (*tools->lastLayoutSaved)
+            layoutRefused = false;
+    }
 }
 
 void Viewer::drawFrame(int width, int height, float deltaTime)

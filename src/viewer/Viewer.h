@@ -37,6 +37,8 @@ private:
 
     GLFWwindow* window;
     FrameLoop loop;
+    // The layout found at start could not be read: the first save sets it aside first.
+    bool layoutRefused = false;
     std::unique_ptr<ViewerFrame> frame;
     std::unique_ptr<InputController> controller;
     std::unique_ptr<ViewerTools> tools;

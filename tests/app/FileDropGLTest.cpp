@@ -13,6 +13,7 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ protected:
     Camera camera {1.0471973f, 1.0f, 0.1f, 1000.0f};
     ViewState view;
     Scene scene {&camera};
+    std::unique_ptr<InputController> controller;
 };
 
 TEST_F(FileDropGL, DroppedPathsAreQueuedInTheOrderDropped)
@@ -64,6 +66,74 @@ TEST_F(FileDropGL, DroppedPathsAreQueuedInTheOrderDropped)
     EXPECT_EQ(scene.added->failures()[1].rfind("Cannot open /no/such folder/second model.gltf: ", 0), 0u);
     EXPECT_EQ(errors, scene.added->failures()[0] + "\n" + scene.added->failures()[1] + "\n");
     EXPECT_TRUE(scene.objects.empty()) << "a refused file leaves the town as it was";
+}
+
+// The window system reports a drag's way across the window as cursor motion just before the
+// drop (and, with the cursor captured, from wherever it last stood). Whatever came before, the
+// drop leaves the view as it was before the drag, and the file lands 8 units ahead along it (the
+// scene has no ground here), facing the camera.
+TEST_F(FileDropGL, ADropNeitherTurnsTheViewNorLandsAstray)
+{
+    const std::string box = "/usr/share/assimp/models/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb";
+    struct DropCase {
+        const char* name;
+        bool focused;
+        std::vector<glm::vec2> dragMotion; // cursor positions the window reports before the drop
+        float secondsBefore;               // from the last motion to the drop
+    };
+    const DropCase cases[] = {
+        {"CapturedCursorJumpsToTheDropPoint", true, {{400, 400}, {620, 180}}, 0.0f},
+        {"DragAcrossTheWindowOverFrames", true, {{400, 400}, {500, 380}, {560, 300}, {700, 120}}, 0.2f},
+        {"DragOverAnUnfocusedWindow", false, {{10, 10}, {300, 500}, {610, 90}}, 0.0f},
+    };
+    controller.reset(new InputController(&camera, &view, window.port()));
+    controller->installCallbacks(gltest::window());
+    controller->scene = &scene;
+    int dropped = 0;
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera.position = glm::vec3(15.0f, 10.0f, -2.0f);
+        camera.yaw = 90.0f;
+        camera.pitch = -15.0f;
+        camera.updateCameraVectors();
+        controller->onFocus(c.focused);
+        // Earlier mouse-look a while ago, which stays.
+        window.clock += 1.0f;
+        InputController::cursorPosCallback(gltest::window(), 0.0, 0.0);
+        InputController::cursorPosCallback(gltest::window(), 30.0, 0.0);
+        const float yawBefore = camera.yaw;
+        const float pitchBefore = camera.pitch;
+        window.clock += 1.0f;
+        for (const glm::vec2& p : c.dragMotion) {
+            InputController::cursorPosCallback(gltest::window(), p.x, p.y);
+            window.clock += 0.05f;
+        }
+        window.clock += c.secondsBefore;
+        testing::internal::CaptureStdout();
+        window.drop(gltest::window(), {box});
+        scene.added->finishAll();
+        testing::internal::GetCapturedStdout();
+        EXPECT_FLOAT_EQ(camera.yaw, yawBefore) << "the drop turned the view";
+        EXPECT_FLOAT_EQ(camera.pitch, pitchBefore);
+        ASSERT_EQ(scene.objects.size(), static_cast<std::size_t>(++dropped));
+        glm::vec3 boxMin;
+        glm::vec3 boxMax;
+        ASSERT_TRUE(scene.objectBox(scene.objects.size() - 1, boxMin, boxMax));
+        const glm::vec2 level = glm::normalize(glm::vec2(camera.front.x, camera.front.z));
+        const glm::vec2 expected = glm::vec2(camera.position.x, camera.position.z) + 8.0f * level;
+        EXPECT_NEAR(0.5f * (boxMin.x + boxMax.x), expected.x, 1e-3f);
+        EXPECT_NEAR(0.5f * (boxMin.z + boxMax.z), expected.y, 1e-3f);
+        // Its front (+z) faces the camera.
+        const glm::vec3 front(scene.objects.back().modelMatrix * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f));
+        EXPECT_LT(glm::dot(glm::normalize(glm::vec2(front.x, front.z)), level), -0.999f);
+
+        // The view turns again with the motion that follows.
+        controller->onFocus(true);
+        window.clock += 1.0f;
+        InputController::cursorPosCallback(gltest::window(), 700.0, 100.0);
+        InputController::cursorPosCallback(gltest::window(), 720.0, 100.0);
+        EXPECT_NEAR(camera.yaw, yawBefore + 2.0f, 1e-4f);
+    }
 }
 
 } // namespace

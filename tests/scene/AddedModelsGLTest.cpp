@@ -13,7 +13,9 @@
 #include "model/Model.h"
 #include "render/ShadowCasters.h"
 #include "render/ShadowMaps.h"
+#include "scene/AddedPlacement.h"
 #include "scene/Scene.h"
+#include "scene/SceneLayout.h"
 #include "support/GLTestEnvironment.h"
 
 #include <GL/glew.h>
@@ -218,7 +220,8 @@ TEST_F(AddedModelsGL, DeleteRemovesOnlyOpenedObjectsAndSaysWhat)
     InputController input(&camera, &view);
     input.scene = &scene;
 
-    // Looked at from 6 above and 2 aside; the nearest in view is the one picked.
+    // Looked at from 6 above and 2 aside: the nearest opened object in view goes, even with the
+    // well nearer; with none in view the well's line says why nothing went.
     struct Press {
         glm::vec3 target;
         float aside;
@@ -226,8 +229,8 @@ TEST_F(AddedModelsGL, DeleteRemovesOnlyOpenedObjectsAndSaysWhat)
         size_t objectsLeft;
     };
     const Press presses[] = {
-        {{-4.0f, townGroundHeight, 25.0f}, -2.0f, "well is part of the town and cannot be removed.", 2},
-        {{0.0f, townGroundHeight, 25.0f}, 2.0f, "Removed crate.obj.", 1},
+        {{-4.0f, townGroundHeight, 25.0f}, -2.0f, "Removed crate.obj.", 1},
+        {{-4.0f, townGroundHeight, 25.0f}, -2.0f, "well is part of the town and cannot be removed.", 1},
         {{10.0f, townGroundHeight, 25.0f}, 2.0f, "No object in view to remove.", 1},
     };
     for (const Press& press : presses) {
@@ -290,6 +293,80 @@ TEST_F(AddedModelsGL, ScaleEditKeepsTheObjectStandingWhereItWas)
     EXPECT_FALSE(scene.setObjectScale(0, 0.0f));
     EXPECT_FALSE(scene.setObjectScale(0, -1.0f));
     EXPECT_FALSE(scene.setObjectScale(3, 1.0f));
+}
+
+// F5 while kept objects load, or after one was refused, still saves their lines; a held line's
+// name is taken by no new object.
+TEST_F(AddedModelsGL, KeptObjectsNotInTheTownKeepTheirLayoutLines)
+{
+    const std::string broken = dir.write("broken.obj", "v 1 2\nf 1 2 3 4 5\n");
+    const glm::vec3 where[] = {{1, 2, 3}, {-4, 5, 6}, {7.5f, -8, 9}};
+    for (int i = 0; i < 3; ++i)
+        scene.added->add(crate, AddPlace::exactly("kept" + std::to_string(i), where[i], glm::vec3(0, 30.0f * i, 0),
+            glm::vec3(0.5f)));
+    scene.added->add(broken, AddPlace::exactly("broken one", where[0], glm::vec3(0.0f), glm::vec3(1.0f)));
+    const std::vector<std::string> loading = scene.added->keptLinesNotInTown(dir.path().string());
+    ASSERT_EQ(loading.size(), 4u);
+    for (int i = 0; i < 3; ++i) {
+        std::string path;
+        layout::Placement placement;
+        std::string reason;
+        ASSERT_TRUE(layout::parseKeptLine(loading[static_cast<std::size_t>(i)], path, placement, reason)) << reason;
+        EXPECT_EQ(path, "crate.obj");
+        EXPECT_EQ(placement.name, "kept" + std::to_string(i));
+        EXPECT_EQ(placement.position, where[i]);
+        EXPECT_EQ(placement.rotation, glm::vec3(0, 30.0f * i, 0));
+    }
+
+    testing::internal::CaptureStderr();
+    open(crate, AddPlace::onGround({0.0f, 25.0f}));
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(scene.objects.size(), 4u) << log;
+    const std::vector<std::string> left = scene.added->keptLinesNotInTown(dir.path().string());
+    ASSERT_EQ(left.size(), 1u) << "the three crates are in the town; the refused file's line stays";
+    EXPECT_EQ(left[0].rfind("+model \"" + broken + "\" \"broken one\" ", 0), 0u) << left[0];
+
+    scene.added->hold("+model \"gone/crate.obj\" \"crate.obj#2\" 1 2 3 0 0 0 1 1 1", "crate.obj#2");
+    open(crate, AddPlace::onGround({0.0f, 25.0f}));
+    EXPECT_EQ(scene.objects.back().name, "crate.obj#3");
+    EXPECT_EQ(scene.added->keptLinesNotInTown(dir.path().string()).size(), 2u);
+}
+
+// Files opened at start take the rows' slots as they arrive: a refused one leaves no gap, and each
+// stands turned to face the start.
+TEST_F(AddedModelsGL, StartFilesFillTheRowsWithoutGapsAndFaceTheStart)
+{
+    const glm::vec3 eye(0.0f, townGroundHeight + 10.0f, 0.0f);
+    const glm::vec3 front = glm::normalize(glm::vec3(0.0f, -0.26f, 0.97f));
+    const float halfWidthTangent = 0.577350f;
+    testing::internal::CaptureStderr();
+    for (const std::string& file : {crate, dir.file("missing.obj"), crate, crate})
+        scene.added->add(file, AddPlace::inStartRowsOf(eye, front, halfWidthTangent));
+    scene.added->finishAll();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(scene.objects.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const glm::vec2 slot = placement::startSlot(i, eye, front, halfWidthTangent);
+        glm::vec3 boxMin;
+        glm::vec3 boxMax;
+        ASSERT_TRUE(scene.objectBox(i, boxMin, boxMax));
+        EXPECT_NEAR(0.5f * (boxMin.x + boxMax.x), slot.x, 1e-3f) << "file " << i;
+        EXPECT_NEAR(0.5f * (boxMin.z + boxMax.z), slot.y, 1e-3f) << "file " << i;
+        EXPECT_NEAR(boxMin.y, townGroundHeight, 1e-3f) << "file " << i;
+        EXPECT_FLOAT_EQ(scene.objects[i].rotation.y, placement::facingYaw(slot, eye)) << "file " << i;
+    }
+}
+
+// No more objects from files than the layout holds: the next is refused at once with its line.
+TEST_F(AddedModelsGL, OpeningPastTheLimitIsRefused)
+{
+    for (std::size_t i = 0; i < AddedModels::maxOpened; ++i)
+        scene.added->hold("+model \"gone.obj\" \"gone" + std::to_string(i) + "\" 0 0 0 0 0 0 1 1 1", "gone");
+    testing::internal::CaptureStderr();
+    scene.added->add(crate, AddPlace::onGround({0.0f, 25.0f}));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        "Cannot open " + crate + ": the town already holds 1000 objects from files\n");
+    EXPECT_TRUE(scene.added->idle());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "scene/AddedPlacement.h"
 
+#include "scene/ObjectTransform.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -50,6 +52,7 @@ struct StandCase {
     glm::vec3 boundsMax;
     glm::vec2 groundPoint;
     HeightQuery height;
+    float yaw = 0.0f;
 };
 
 const StandCase standCases[] = {
@@ -58,6 +61,10 @@ const StandCase standCases[] = {
     {"HangingBelowItsOrigin", {-1, -6, -1}, {1, -2, 1}, {2, -3}, [](float, float) { return flatAt(1.0f); }},
     {"OnASlopeTheCentreCounts", {3, 0, 0}, {5, 1, 1}, {10, 4}, slope},
     {"WithoutAGroundOnZero", {-1, -1, -1}, {1, 1, 1}, {4, 4}, nullptr},
+    {"TurnedRoundOriginFarFromTheModel", {100, 40, -300}, {101, 41, -299}, {0, 0}, [](float, float) { return 2.0f; },
+        180.0f},
+    {"TurnedAQuarterOnASlope", {3, 0, 0}, {5, 1, 1}, {10, 4}, slope, 90.0f},
+    {"TurnedAskew", {-1, 0, 2}, {3, 2, 6}, {-7, 1}, [](float, float) { return 0.0f; }, -37.0f},
 };
 
 class StandingPosition : public testing::TestWithParam<StandCase> {};
@@ -66,53 +73,115 @@ TEST_P(StandingPosition, PutsTheBoxCentredOverThePointWithItsLowestPointOnTheGro
 {
     const StandCase& c = GetParam();
     const float scale = placement::fitScale(c.boundsMin, c.boundsMax);
-    const glm::vec3 origin = placement::standingPosition(c.boundsMin, c.boundsMax, scale, c.groundPoint, c.height);
-    const glm::vec3 worldMin = origin + scale * c.boundsMin;
-    const glm::vec3 worldMax = origin + scale * c.boundsMax;
-    const glm::vec3 centre = 0.5f * (worldMin + worldMax);
+    const glm::vec3 origin =
+        placement::standingPosition(c.boundsMin, c.boundsMax, scale, c.groundPoint, c.height, c.yaw);
+    // Where the object's matrix puts the box's centre and its lowest corner.
+    const glm::mat4 matrix = composeObjectMatrix(origin, glm::vec3(scale), glm::vec3(0.0f, c.yaw, 0.0f));
+    const glm::vec3 centre(matrix * glm::vec4(0.5f * (c.boundsMin + c.boundsMax), 1.0f));
+    const glm::vec3 lowest(matrix * glm::vec4(c.boundsMin, 1.0f));
     const float ground = c.height ? c.height(c.groundPoint.x, c.groundPoint.y) : 0.0f;
     EXPECT_NEAR(centre.x, c.groundPoint.x, 1e-3f);
     EXPECT_NEAR(centre.z, c.groundPoint.y, 1e-3f);
-    EXPECT_NEAR(worldMin.y, ground, 1e-3f);
+    EXPECT_NEAR(lowest.y, ground, 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, StandingPosition, testing::ValuesIn(standCases),
     [](const auto& info) { return info.param.name; });
 
-struct RowCase {
+// The town's camera start looks along +z, 15 degrees down; its right is then -x. Its view is 60
+// degrees high in a square window: tan(30 degrees) either side of the centre.
+const glm::vec3 startFront(0.0f, -0.258819f, 0.965926f);
+const float squareView = 0.577350f;
+
+struct SlotCase {
     const char* name;
-    std::size_t count;
+    std::size_t slot;
     glm::vec3 eye;
     glm::vec3 front;
-    std::vector<glm::vec2> expected;
+    float halfWidthTangent;
+    glm::vec2 expected;
 };
 
-// The town's camera start looks along +z, 15 degrees down; its right is then -x.
-const glm::vec3 startFront(0.0f, -0.258819f, 0.965926f);
-
-const RowCase rowCases[] = {
-    {"NoFile", 0, {15, 10, -2}, startFront, {}},
-    {"OneFileStraightAhead", 1, {15, 10, -2}, startFront, {{15, 10}}},
-    {"TwoFilesEitherSide", 2, {15, 10, -2}, startFront, {{17.5f, 10}, {12.5f, 10}}},
-    {"ThreeFilesLeftToRight", 3, {15, 10, -2}, startFront, {{20, 10}, {15, 10}, {10, 10}}},
-    {"LookingAlongXTheRowRunsAlongZ", 2, {0, 0, 0}, {1, 0, 0}, {{12, -2.5f}, {12, 2.5f}}},
-    {"StraightDownFallsBackOnZ", 1, {1, 5, 1}, {0, -1, 0}, {{1, 13}}},
+// 12 ahead the square view is 13.9 wide: two whole models; 17 ahead, 19.6: four.
+const SlotCase slotCases[] = {
+    {"FirstLeftOfTheCentre", 0, {15, 10, -2}, startFront, squareView, {17.5f, 10}},
+    {"SecondRightOfIt", 1, {15, 10, -2}, startFront, squareView, {12.5f, 10}},
+    {"ThirdStartsTheNextRowFartherOn", 2, {15, 10, -2}, startFront, squareView, {22.5f, 15}},
+    {"SixthEndsThatRow", 5, {15, 10, -2}, startFront, squareView, {7.5f, 15}},
+    {"AWideViewHoldsMoreInARow", 2, {15, 10, -2}, startFront, 1.6f, {20, 10}},
+    {"ANarrowViewStillHoldsOne", 1, {15, 10, -2}, startFront, 0.05f, {15, 15}},
+    {"LookingAlongXTheRowRunsAlongZ", 1, {0, 0, 0}, {1, 0, 0}, squareView, {12, 2.5f}},
+    {"StraightDownFallsBackOnZ", 0, {1, 5, 1}, {0, -1, 0}, 0.0f, {1, 13}},
 };
 
-class StartRow : public testing::TestWithParam<RowCase> {};
+class StartSlot : public testing::TestWithParam<SlotCase> {};
 
-TEST_P(StartRow, StandsTheFilesSideBySideAheadOfTheStart)
+TEST_P(StartSlot, StandsTheFilesInRowsAheadOfTheStart)
 {
-    const RowCase& c = GetParam();
-    const std::vector<glm::vec2> row = placement::startRow(c.count, c.eye, c.front);
-    ASSERT_EQ(row.size(), c.expected.size());
-    for (std::size_t i = 0; i < row.size(); ++i) {
-        EXPECT_NEAR(row[i].x, c.expected[i].x, 1e-4f) << "file " << i;
-        EXPECT_NEAR(row[i].y, c.expected[i].y, 1e-4f) << "file " << i;
+    const SlotCase& c = GetParam();
+    const glm::vec2 point = placement::startSlot(c.slot, c.eye, c.front, c.halfWidthTangent);
+    EXPECT_NEAR(point.x, c.expected.x, 1e-4f);
+    EXPECT_NEAR(point.y, c.expected.y, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, StartSlot, testing::ValuesIn(slotCases), [](const auto& info) { return info.param.name; });
+
+// Fifty files in a square and in a wide window: each whole model stands inside the view's width
+// at its distance, and none stands on another.
+TEST(StartSlot, FiftyFilesAllStandInsideTheView)
+{
+    const glm::vec3 eye(15, 10, -2);
+    for (const float halfWidthTangent : {squareView, squareView * 16.0f / 9.0f}) {
+        std::vector<glm::vec2> points;
+        for (std::size_t slot = 0; slot < 50; ++slot) {
+            const glm::vec2 p = placement::startSlot(slot, eye, startFront, halfWidthTangent);
+            const float ahead = p.y - eye.z;
+            const float across = std::fabs(p.x - eye.x);
+            EXPECT_LE(across + 0.5f * placement::placedSize, ahead * halfWidthTangent + 1e-3f)
+                << "slot " << slot << " leaves the view " << halfWidthTangent;
+            for (const glm::vec2& other : points)
+                EXPECT_GE(glm::length(other - p), placement::rowSpacing - 1e-3f) << "slot " << slot;
+            points.push_back(p);
+        }
+        EXPECT_LE(points.back().y - eye.z, 60.0f) << "the rows reach too far back";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, StartRow, testing::ValuesIn(rowCases), [](const auto& info) { return info.param.name; });
+struct FacingCase {
+    const char* name;
+    glm::vec2 groundPoint;
+    glm::vec3 eye;
+    float expectedYaw;
+};
+
+const FacingCase facingCases[] = {
+    {"InFrontOfTheTownsStartCameraTurnsRound", {15, 10}, {15, 10, -2}, 180.0f},
+    {"CameraOnPlusZNeedsNoTurn", {0, 0}, {0, 3, 8}, 0.0f},
+    {"CameraOnPlusX", {0, 0}, {5, 3, 0}, 90.0f},
+    {"CameraOnMinusX", {0, 0}, {-5, 3, 0}, -90.0f},
+    {"CameraAcrossTheDiagonal", {2, 2}, {-1, 7, 5}, -45.0f},
+    {"ASideSlotOfTheStartRowsTurnsToTheEyeToo", {22.5f, 15}, {15, 10, -2}, -156.194f},
+    {"CameraRightAboveLeavesItAsItIs", {4, 4}, {4, 10, 4}, 0.0f},
+};
+
+class FacingYaw : public testing::TestWithParam<FacingCase> {};
+
+TEST_P(FacingYaw, TurnsTheModelsFrontToTheCamera)
+{
+    const FacingCase& c = GetParam();
+    const float yaw = placement::facingYaw(c.groundPoint, c.eye);
+    EXPECT_NEAR(yaw, c.expectedYaw, 1e-3f);
+    // The object's matrix with that turn carries the model's +z toward the eye, seen from above.
+    const glm::vec3 front(composeObjectMatrix(glm::vec3(0.0f), glm::vec3(1.0f), glm::vec3(0.0f, yaw, 0.0f))
+        * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f));
+    const glm::vec2 toEye = glm::vec2(c.eye.x, c.eye.z) - c.groundPoint;
+    if (glm::length(toEye) > 0.0f) {
+        EXPECT_NEAR(front.x, glm::normalize(toEye).x, 1e-4f);
+        EXPECT_NEAR(front.z, glm::normalize(toEye).y, 1e-4f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, FacingYaw, testing::ValuesIn(facingCases), [](const auto& info) { return info.param.name; });
 
 // A ridge 3 high between x = 9.9 and x = 10.1 on flat ground at 0: thinner than a march step.
 float ridge(float x, float) { return x > 9.9f && x < 10.1f ? 3.0f : 0.0f; }

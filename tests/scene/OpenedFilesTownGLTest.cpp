@@ -5,6 +5,7 @@
 #include "animation/Animator.h"
 #include "camera/Camera.h"
 #include "scene/AddedModels.h"
+#include "scene/AddedPlacement.h"
 #include "scene/Scene.h"
 #include "support/GLTestEnvironment.h"
 
@@ -33,6 +34,7 @@ protected:
         frame->setup();
         testing::internal::GetCapturedStdout();
         startEye = frame->camera.position;
+        startFront = frame->camera.front;
     }
 
     static void TearDownTestSuite() { frame.reset(); }
@@ -84,11 +86,13 @@ protected:
 
     static std::unique_ptr<ViewerFrame> frame;
     static glm::vec3 startEye;
+    static glm::vec3 startFront;
     size_t townObjects = 0;
 };
 
 std::unique_ptr<ViewerFrame> OpenedFilesTown::frame;
 glm::vec3 OpenedFilesTown::startEye;
+glm::vec3 OpenedFilesTown::startFront;
 
 TEST_F(OpenedFilesTown, FileIsDrawnInFrontOfTheStartCameraInTheFirstFrameAfterItsImport)
 {
@@ -110,11 +114,13 @@ TEST_F(OpenedFilesTown, FileIsDrawnInFrontOfTheStartCameraInTheFirstFrameAfterIt
     glm::vec3 boxMin;
     glm::vec3 boxMax;
     ASSERT_TRUE(scene().objectBox(index, boxMin, boxMax));
-    const glm::vec3 size = boxMax - boxMin;
-    EXPECT_NEAR(std::max(size.x, std::max(size.y, size.z)), 4.0f, 1e-3f);
+    // A cube, turned about the vertical only: 4 high whatever the turn.
+    EXPECT_NEAR(boxMax.y - boxMin.y, 4.0f, 1e-3f);
     const glm::vec3 centre = 0.5f * (boxMin + boxMax);
     EXPECT_NEAR(boxMin.y, scene().town.groundHeight(centre.x, centre.z), 1e-3f) << "standing on the ground";
     EXPECT_GT(glm::dot(glm::normalize(centre - startEye), frame->camera.front), 0.9f) << "in front of the start";
+    EXPECT_NEAR(object.rotation.y, placement::facingYaw(glm::vec2(centre.x, centre.z), startEye), 1e-2f)
+        << "its front faces the start";
 
     // Its box on the screen, and how much of it the frame changed there.
     const glm::mat4 viewProjection = frame->camera.getProjectionMatrix() * frame->camera.getViewMatrix();
@@ -128,10 +134,11 @@ TEST_F(OpenedFilesTown, FileIsDrawnInFrontOfTheStartCameraInTheFirstFrameAfterIt
         low = glm::min(low, pixel);
         high = glm::max(high, pixel);
     }
+    // The turned box's corners may reach past the lower edge; the part on the screen counts.
     ASSERT_GT(low.x, 0.0f);
-    ASSERT_GT(low.y, 0.0f);
     ASSERT_LT(high.x, static_cast<float>(viewSize));
     ASSERT_LT(high.y, static_cast<float>(viewSize));
+    low.y = std::max(low.y, 0.0f);
     int inside = 0;
     int changed = 0;
     for (int y = static_cast<int>(low.y); y < static_cast<int>(high.y); ++y)
@@ -164,9 +171,20 @@ TEST_F(OpenedFilesTown, FilesComeInOrderNamedApartAndRefusalsLeaveTheTownAsItWas
     ASSERT_EQ(scene().objects.size(), townObjects + 2);
     EXPECT_EQ(scene().objects[townObjects].name, "BoxTextured.gltf");
     EXPECT_EQ(scene().objects[townObjects + 1].name, "BoxTextured.gltf#2");
-    // Side by side: the first and the third file of the row, ten units apart.
-    EXPECT_NEAR(glm::length(scene().objects[townObjects].position - scene().objects[townObjects + 1].position),
-        10.0f, 0.5f);
+    // The refused folder leaves no gap: the two stand in two slots of the rows one after the other.
+    std::vector<glm::vec2> centres;
+    for (std::size_t i = townObjects; i < townObjects + 2; ++i) {
+        glm::vec3 boxMin;
+        glm::vec3 boxMax;
+        ASSERT_TRUE(scene().objectBox(i, boxMin, boxMax));
+        centres.push_back(glm::vec2(0.5f * (boxMin.x + boxMax.x), 0.5f * (boxMin.z + boxMax.z)));
+    }
+    const float halfWidthTangent = std::tan(0.5f * frame->camera.fov) * frame->camera.aspect;
+    std::size_t slot = 0;
+    while (slot < 10 && glm::length(placement::startSlot(slot, startEye, startFront, halfWidthTangent) - centres[0]) > 1e-2f)
+        ++slot;
+    ASSERT_LT(slot, 10u) << "the first file stands in no slot";
+    EXPECT_LT(glm::length(placement::startSlot(slot + 1, startEye, startFront, halfWidthTangent) - centres[1]), 1e-2f);
 
     const std::vector<std::string>& failures = scene().added->failures();
     ASSERT_EQ(failures.size(), 2u);

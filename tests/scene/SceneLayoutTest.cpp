@@ -1,4 +1,5 @@
 #include "common/AtomicFile.h"
+#include "common/InputFile.h"
 #include "scene/ObjectTransform.h"
 #include "scene/SceneLayout.h"
 
@@ -172,6 +173,28 @@ TEST_P(LayoutFileKinds, AreRefusedWithOneLineAndPlaceNothing)
         "Failed to read the scene layout from " + path + ": " + reason + "\n");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(objects[0].position, glm::vec3(1, 2, 3));
+}
+
+// The next save keeps what was refused beside the new layout, said in one line, instead of
+// writing over it.
+TEST_P(LayoutFileKinds, AreSetAsideByTheNextSave)
+{
+    TempDir dir;
+    const std::string path = dir.file("sceneLayout.txt");
+    makeInputFileOfKind(GetParam().kind, path, layout::maxFileBytes);
+    const std::filesystem::file_type kind = std::filesystem::symlink_status(path).type();
+    std::vector<SceneObject> objects = {namedObject("well", {1, 2, 3}, {0, 0, 0}, glm::vec3(1.5f))};
+    testing::internal::CaptureStderr();
+    const layout::RestoreResult restored = layout::restore(objects, path);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(restored.refused);
+
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(layout::save(objects, path, {}, restored.refused));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        "The layout refused at start is kept as " + path + ".refused\nScene layout saved to " + path + "\n");
+    EXPECT_EQ(std::filesystem::symlink_status(path + ".refused").type(), kind);
+    EXPECT_EQ(readWholeFile(path), layout::layoutText(objects));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LayoutFileKinds, ::testing::ValuesIn(inputFileKindCases), inputFileKindName);
@@ -512,6 +535,91 @@ TEST(LayoutFile, AKeptModelWhoseFileIsGoneIsReportedAndTheRestApplies)
     EXPECT_EQ(restored.keptModels[0].placement.scale, glm::vec3(2.0f));
     EXPECT_EQ(restored.keptModels[0].lineNumber, 3);
     EXPECT_EQ(objects[1].position, glm::vec3(1, 2, 3)) << "the line after the missing files still applies";
+}
+
+// An unplugged drive: the kept lines of files not there now stay, as they were, in the next save.
+TEST(LayoutFile, AKeptModelWhoseFileIsGoneKeepsItsLineInTheNextSave)
+{
+    TempDir dir;
+    const std::string there = dir.write("duck.obj", "o duck\n");
+    const layout::Placement duck {"duck", {1, 2, 3}, {0, 90, 0}, glm::vec3(2.0f)};
+    const layout::Placement lost {"lost duck", {-4, 5.5f, 6}, {10, 20, 30}, glm::vec3(0.5f)};
+    const std::string goneLine = layout::formatKeptLine("/media/usb/gone \"duck\".obj", lost);
+    const std::string thereLine = layout::formatKeptLine(there, duck);
+    const std::string path = dir.write("sceneLayout.txt",
+        "well 10 20 30 0 45 0 1.5 1.5 1.5\n" + goneLine + "\n" + thereLine + "\n");
+    std::vector<SceneObject> objects = {namedObject("well", {1, 2, 3}, {0, 0, 0}, glm::vec3(1.5f))};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const layout::RestoreResult restored = layout::restore(objects, path);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(restored.held.size(), 1u);
+    EXPECT_EQ(restored.held[0].line, goneLine);
+    EXPECT_EQ(restored.held[0].name, "lost duck");
+
+    // The kept duck is still loading; the lost one is held: both lines are saved.
+    std::vector<std::string> kept = {layout::formatKeptLine(there, duck), restored.held[0].line};
+    ASSERT_TRUE(layout::save(objects, path, kept));
+    testing::internal::GetCapturedStdout();
+    std::istringstream in(readWholeFile(path));
+    const layout::ApplyResult again = layout::applyLayout(in, objects);
+    EXPECT_TRUE(again.problems.empty());
+    ASSERT_EQ(again.keptModels.size(), 2u);
+    EXPECT_EQ(again.keptModels[0].placement.position, duck.position);
+    EXPECT_EQ(again.keptModels[1].path, "/media/usb/gone \"duck\".obj");
+    EXPECT_EQ(again.keptModels[1].placement.rotation, lost.rotation);
+    EXPECT_NE(readWholeFile(path).find("\n" + goneLine + "\n"), std::string::npos) << "the line as it was";
+}
+
+// The largest layout the viewer writes, the town and as many objects from files as it holds,
+// each on the longest line it makes, fits the reader's limit and reads back whole; one more such
+// line is not written, and the last good file stays.
+TEST(LayoutFile, TheLargestLayoutTheViewerWritesReadsBack)
+{
+    TempDir dir;
+    std::vector<SceneObject> objects;
+    for (int i = 0; i < 13; ++i)
+        objects.push_back(namedObject("town_object_" + std::to_string(i), {-1.23456789e-5f, -99999.99f, 1e-7f},
+            {-1.23456789e-5f, -1.23456789e-5f, -1.23456789e-5f}, glm::vec3(-1.23456789e-4f)));
+    // Every byte of path and name escaped: as long as a line can be.
+    const std::string longestPath = "/" + std::string(layout::maxPathBytes - 1, '"');
+    const std::string longestName = std::string(layout::maxKeptNameBytes, '\\');
+    const std::size_t kept = layout::maxKeptModels;
+    for (std::size_t i = 0; i < kept; ++i) {
+        SceneObject object = objects.front();
+        object.name = longestName.substr(4) + std::to_string(1000 + i);
+        object.sourcePath = longestPath;
+        objects.push_back(object);
+    }
+    const std::string text = layout::layoutText(objects, dir.path().string());
+    EXPECT_LE(text.size(), layout::maxFileBytes);
+    EXPECT_GT(text.size(), layout::maxFileBytes - layout::maxTownBytes - kept * 40) << "not the longest lines";
+
+    const std::string path = dir.file("sceneLayout.txt");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(layout::save(objects, path));
+    testing::internal::GetCapturedStdout();
+    const InputFile file = readInputFile(path, layout::maxFileBytes);
+    ASSERT_TRUE(file.read()) << file.reason;
+    std::vector<SceneObject> town(objects.begin(), objects.begin() + 13);
+    std::istringstream in(file.text);
+    const layout::ApplyResult result = layout::applyLayout(in, town);
+    EXPECT_EQ(result.applied, 13);
+    ASSERT_EQ(result.keptModels.size(), kept);
+    EXPECT_TRUE(result.problems.empty()) << (result.problems.empty() ? "" : result.problems.front().reason);
+    EXPECT_TRUE(result.keptModels.back().path == longestPath);
+    EXPECT_TRUE(result.keptModels.back().placement.name == objects.back().name);
+
+    // Past what the viewer writes (it holds no more objects from files than that).
+    for (int i = 0; i < 50; ++i) {
+        objects.push_back(objects.back());
+        objects.back().name = longestName.substr(4) + std::to_string(2000 + i);
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(layout::save(objects, path));
+    const std::string refusal = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(refusal.rfind("Failed to save the scene layout to " + path + ": ", 0), 0u) << refusal;
+    EXPECT_TRUE(readWholeFile(path) == file.text) << "the last good layout stays";
 }
 
 } // namespace
