@@ -45,6 +45,8 @@ MapTexels readMaps(const ShadowMaps& maps)
     MapTexels texels;
     texels.sun.resize(static_cast<size_t>(maps.shadowWidth) * static_cast<size_t>(maps.shadowHeight));
     texels.lamp.resize(static_cast<size_t>(maps.pointShadowSize) * static_cast<size_t>(maps.pointShadowSize) * 6);
+    // llvmpipe reads a texture whose last writer was a clear alone without waiting for it.
+    glFinish();
     glGetTextureImage(maps.depthMap, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
         static_cast<GLsizei>(texels.sun.size() * sizeof(std::uint32_t)), texels.sun.data());
     glGetTextureImage(maps.depthCubeMap, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
@@ -66,6 +68,7 @@ size_t differing(const std::vector<std::uint32_t>& a, const std::vector<std::uin
 float depthAt(GLuint texture, int x, int y, int layer)
 {
     float depth = -1.0f;
+    glFinish();
     glGetTextureSubImage(texture, 0, x, y, layer, 1, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, sizeof depth, &depth);
     return depth;
 }
