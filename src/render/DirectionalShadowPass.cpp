@@ -20,6 +20,7 @@ void DirectionalShadowPass::target(const ShadowMaps& maps)
     state.framebuffer = maps.depthMapFBO;
     state.viewportWidth = maps.shadowWidth;
     state.viewportHeight = maps.shadowHeight;
+    this->maps = &maps;
 }
 
 void DirectionalShadowPass::draw(const FrameContext& frame, const shadow::ShadowRedraw& redraw,
@@ -28,17 +29,15 @@ void DirectionalShadowPass::draw(const FrameContext& frame, const shadow::Shadow
     draws = 0;
     const shadow::MapRedraw& plan = redraw.directional();
     // No map yet, or nothing in it changed.
-    if (state.framebuffer == 0 || !plan.anything())
+    if (!maps || state.framebuffer == 0 || !plan.anything())
         return;
+    state.lines = frame.switches.wireframe;
     applyPassState(state);
+    maps->beginDirectionalPass(plan);
 
     const auto scissorTo = [](const shadow::TexelRect& rect) {
         glScissor(rect.x0, rect.y0, rect.width(), rect.height());
     };
-    for (const shadow::TexelRect& region : plan.regions) {
-        scissorTo(region);
-        glClear(GL_DEPTH_BUFFER_BIT);
-    }
     program.use();
     program.setMat4("lightSpaceMatrix", frame.lightSpaceMatrix);
     for (size_t index : plan.casters) {

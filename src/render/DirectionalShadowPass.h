@@ -14,8 +14,8 @@ class ShadowRedraw;
 }
 
 // The sun's depth map: the regions that changed are cleared and every caster that reaches
-// them is drawn into them, both faces of every triangle, always filled (a wireframe window
-// still gets whole shadows).
+// them is drawn into them, both faces of every triangle, as lines when the frame is drawn in
+// wireframe.
 class DirectionalShadowPass {
 public:
     DirectionalShadowPass();
@@ -29,4 +29,7 @@ public:
     PassState state;
     // Draw calls of its last run.
     unsigned draws = 0;
+
+private:
+    const ShadowMaps* maps = nullptr;
 };

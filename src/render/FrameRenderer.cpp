@@ -72,13 +72,14 @@ FrameContext FrameRenderer::beginFrame(
         std::copy_n(scene.shadowTransforms->begin(), frame.shadowTransformCount, frame.shadowTransforms.begin());
     }
     frame.lampPosition = scene.lampPosition;
+    frame.switches = switches;
+    frame.debug = debug;
     if (maps) {
         frame.directionalShadowMap = maps->depthMap;
         frame.pointShadowMap = maps->depthCubeMap;
-        casters.plan(frame, scene.objects ? *scene.objects : noObjects, *maps);
+        casters.plan(frame, scene.objects ? *scene.objects : noObjects, *maps, directionalShadow.program.id,
+            pointShadow.program.id);
     }
-    frame.switches = switches;
-    frame.debug = debug;
     return frame;
 }
 

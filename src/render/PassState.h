@@ -3,7 +3,9 @@
 #include <glm/glm.hpp>
 
 // The GL state a pass draws with. Every pass sets the whole of it at its start, so no pass
-// depends on what the one before it left behind, and none hands anything back.
+// depends on what the one before it left behind. A few passes also leave state for what comes
+// after them: the point shadow pass hands the window back, the terrain pass turns culling on
+// and the sky pass restores GL_LESS with depth writes.
 enum class Culling { Off, BackFaces, FrontFaces };
 
 enum class DepthFunction { Less, LessOrEqual };

@@ -28,30 +28,30 @@ void PointShadowPass::target(const ShadowMaps& maps)
     state.framebuffer = maps.depthCubeMapFBO;
     state.viewportWidth = maps.pointShadowSize;
     state.viewportHeight = maps.pointShadowSize;
-    cubeMap = maps.depthCubeMap;
-    size = maps.pointShadowSize;
+    this->maps = &maps;
 }
 
 void PointShadowPass::draw(const FrameContext& frame, const shadow::MapRedraw& plan,
     const std::vector<SceneObject>& objects, Renderer& renderer)
 {
     draws = 0;
-    if (state.framebuffer == 0 || !plan.anything())
+    if (!maps || state.framebuffer == 0)
         return;
-    applyPassState(state);
+    if (plan.anything())
+        drawCasters(frame, plan, objects, renderer);
+    maps->endShadowPasses(frame.width, frame.height);
+}
 
-    if (plan.whole) {
-        const shadow::TexelRect all = shadow::wholeImage(size);
-        glScissor(all.x0, all.y0, all.width(), all.height());
-        glClear(GL_DEPTH_BUFFER_BIT);
-    } else {
-        const float farDepth = 1.0f;
+void PointShadowPass::drawCasters(const FrameContext& frame, const shadow::MapRedraw& plan,
+    const std::vector<SceneObject>& objects, Renderer& renderer)
+{
+    state.lines = frame.switches.wireframe;
+    applyPassState(state);
+    maps->beginPointPass(plan);
+    if (!plan.whole) {
         for (size_t face = 0; face < plan.regions.size(); ++face) {
             const shadow::TexelRect& region = plan.regions[face];
             glScissorIndexed(static_cast<GLuint>(face), region.x0, region.y0, region.width(), region.height());
-            if (!region.empty())
-                glClearTexSubImage(cubeMap, 0, region.x0, region.y0, static_cast<GLint>(face), region.width(),
-                    region.height(), 1, GL_DEPTH_COMPONENT, GL_FLOAT, &farDepth);
         }
     }
 

@@ -16,7 +16,9 @@ struct MapRedraw;
 // The lamp's depth cube: each face keeps what it holds unless a caster that moved reached it
 // last frame or reaches it now, and a face that changed is redrawn only within its region, by
 // the scissor of the viewport index that the geometry stage gives each face. Front faces are
-// culled: the cube stores the depth of back faces.
+// culled: the cube stores the depth of back faces. Triangles are drawn as lines when the frame
+// is drawn in wireframe. The pass ends the shadow passes: it hands the window back, cleared,
+// with both maps on their units.
 class PointShadowPass {
 public:
     PointShadowPass();
@@ -32,6 +34,8 @@ public:
     unsigned draws = 0;
 
 private:
-    unsigned cubeMap = 0;
-    int size = 0;
+    void drawCasters(const FrameContext& frame, const shadow::MapRedraw& plan, const std::vector<SceneObject>& objects,
+        Renderer& renderer);
+
+    const ShadowMaps* maps = nullptr;
 };

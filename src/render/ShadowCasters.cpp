@@ -46,7 +46,8 @@ bool ShadowCasters::worldBox(size_t object, shadow::Box& box) const
     return shadow::worldBounds(*state.bounds, state.modelMatrix, state.bones, box) && !box.empty();
 }
 
-void ShadowCasters::plan(const FrameContext& frame, const std::vector<SceneObject>& objects, const ShadowMaps& maps)
+void ShadowCasters::plan(const FrameContext& frame, const std::vector<SceneObject>& objects, const ShadowMaps& maps,
+    unsigned directionalProgram, unsigned cubeProgram)
 {
     shadow::ShadowViews views;
     views.lightSpace = frame.lightSpaceMatrix;
@@ -58,6 +59,9 @@ void ShadowCasters::plan(const FrameContext& frame, const std::vector<SceneObjec
     views.cubeSize = maps.pointShadowSize;
     views.directionalTarget = maps.depthMap;
     views.cubeTarget = maps.depthCubeMap;
+    views.directionalProgram = directionalProgram;
+    views.cubeProgram = cubeProgram;
+    views.lines = frame.switches.wireframe;
 
     states.resize(objects.size());
     for (size_t i = 0; i < objects.size(); ++i) {

@@ -15,8 +15,10 @@ struct SceneObject;
 // from its vertices the first time it is drawn, and the redraw plan of the current frame.
 class ShadowCasters {
 public:
-    // Plans this frame's redraw of both maps from the objects as they are now.
-    void plan(const FrameContext& frame, const std::vector<SceneObject>& objects, const ShadowMaps& maps);
+    // Plans this frame's redraw of both maps from the objects as they are now, drawn by the
+    // two depth programs of these GL names.
+    void plan(const FrameContext& frame, const std::vector<SceneObject>& objects, const ShadowMaps& maps,
+        unsigned directionalProgram, unsigned cubeProgram);
     void invalidate() { redraw.invalidate(); }
     // Drops what is known of a model about to be released: another loaded later at the same
     // address must not inherit its bounds.

@@ -2,8 +2,11 @@
 
 #include "gpu/Bindings.h"
 #include "gpu/ObjectLabel.h"
+#include "render/ShadowRedraw.h"
 
 #include <GL/glew.h>
+
+#include <algorithm>
 
 void ShadowMaps::init()
 {
@@ -46,4 +49,79 @@ void ShadowMaps::init()
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+namespace {
+
+shadow::MapRedraw wholeRedraw()
+{
+    shadow::MapRedraw plan;
+    plan.whole = true;
+    return plan;
+}
+
+} // namespace
+
+void ShadowMaps::beginDirectionalPass() const { beginDirectionalPass(wholeRedraw()); }
+
+void ShadowMaps::beginDirectionalPass(const shadow::MapRedraw& plan) const
+{
+    glViewport(0, 0, shadowWidth, shadowHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, depthMapFBO);
+    if (plan.whole) {
+        // Whether or not the scissor test is on, the clear reaches every texel.
+        glScissor(0, 0, shadowWidth, shadowHeight);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        for (const shadow::TexelRect& region : plan.regions) {
+            if (region.empty())
+                continue;
+            glScissor(region.x0, region.y0, region.width(), region.height());
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+void ShadowMaps::beginPointPass() const { beginPointPass(wholeRedraw()); }
+
+void ShadowMaps::beginPointPass(const shadow::MapRedraw& plan) const
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, pointShadowSize, pointShadowSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, depthCubeMapFBO);
+    if (plan.whole) {
+        // Every scissor box at once; with the whole cube attached the clear reaches all faces.
+        glScissor(0, 0, pointShadowSize, pointShadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+        // A framebuffer clear would take one box for every layer; each face clears its own.
+        const float farDepth = 1.0f;
+        const size_t faces = std::min(plan.regions.size(), static_cast<size_t>(bindings::cubeFaceCount));
+        for (size_t face = 0; face < faces; ++face) {
+            const shadow::TexelRect& region = plan.regions[face];
+            if (!region.empty())
+                glClearTexSubImage(depthCubeMap, 0, region.x0, region.y0, static_cast<GLint>(face), region.width(),
+                    region.height(), 1, GL_DEPTH_COMPONENT, GL_FLOAT, &farDepth);
+        }
+    }
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+}
+
+void ShadowMaps::endShadowPasses(int width, int height) const
+{
+    glCullFace(GL_BACK);
+    glDisable(GL_CULL_FACE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // A negative size is no window size; it is taken as a minimised window.
+    glViewport(0, 0, std::max(width, 0), std::max(height, 0));
+    // The shadow passes' scissor boxes must not cut the window's clear.
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glActiveTexture(GL_TEXTURE0 + bindings::directionalShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, depthMap);
+    glActiveTexture(GL_TEXTURE0 + bindings::pointShadowUnit);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, depthCubeMap);
 }

@@ -6,7 +6,8 @@ bool ShadowViews::operator==(const ShadowViews& other) const
 {
     return lightSpace == other.lightSpace && faces == other.faces && lampPosition == other.lampPosition
         && farPlane == other.farPlane && directionalSize == other.directionalSize && cubeSize == other.cubeSize
-        && directionalTarget == other.directionalTarget && cubeTarget == other.cubeTarget;
+        && directionalTarget == other.directionalTarget && cubeTarget == other.cubeTarget
+        && directionalProgram == other.directionalProgram && cubeProgram == other.cubeProgram && lines == other.lines;
 }
 
 bool MapRedraw::anything() const

@@ -32,6 +32,12 @@ struct ShadowViews {
     // The textures drawn into: new targets hold nothing yet.
     unsigned directionalTarget = 0;
     unsigned cubeTarget = 0;
+    // The programs the two passes draw with, by GL name: a rebuilt program (a shader reload)
+    // is a new name, and what the old one drew may differ anywhere.
+    unsigned directionalProgram = 0;
+    unsigned cubeProgram = 0;
+    // Triangles drawn as lines (wireframe) or filled.
+    bool lines = false;
 
     bool operator==(const ShadowViews& other) const;
     bool operator!=(const ShadowViews& other) const { return !(*this == other); }

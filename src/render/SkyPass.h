@@ -7,7 +7,8 @@ class Skybox;
 struct FrameContext;
 
 // The sky, last into the window: drawn at the far plane where nothing else was (GL_LEQUAL),
-// writing no depth, back faces culled (the cube's inside faces are its front faces).
+// writing no depth, back faces culled (the cube's inside faces are its front faces). It ends
+// with GL_LESS and depth writes on again.
 class SkyPass {
 public:
     SkyPass();

@@ -3,6 +3,8 @@
 #include "environment/Terrain.h"
 #include "render/FrameContext.h"
 
+#include <GL/glew.h>
+
 TerrainPass::TerrainPass() { state.culling = Culling::Off; }
 
 void TerrainPass::draw(const FrameContext& frame, Terrain* terrain) { draw(frame, terrain, program); }
@@ -17,6 +19,8 @@ void TerrainPass::draw(const FrameContext& frame, Terrain* terrain, Shader& shad
         frame.eye.x, frame.eye.y - terrain->getHeight(frame.eye.x, frame.eye.z), frame.eye.z);
     renderTerrainPass(terrain, shader, glm::mat4(1.0f), frame.view, frame.projection, frame.directionalShadowMap,
         frame.lightSpaceMatrix, tessellation(eyeAboveGround));
+    // The sky after it draws with culling on.
+    glEnable(GL_CULL_FACE);
     // The grid goes in batches (see Terrain::draw).
     const unsigned patches = terrain->resolution * terrain->resolution;
     if (terrain->worldWidth > 0 && terrain->worldDepth > 0 && terrain->patchesPerBatch > 0)

@@ -10,7 +10,7 @@ class Terrain;
 struct FrameContext;
 
 // The ground, tessellated by distance from the eye, with face culling off (the patches are
-// seen from both sides at the grid's edge).
+// seen from both sides at the grid's edge), turned on again when the pass ends.
 class TerrainPass {
 public:
     // Patches nearer than minDistance get maxTessLevel, farther than maxDistance minTessLevel.

@@ -117,6 +117,8 @@ protected:
     std::vector<float> depths(int layer, const shadow::TexelRect& rect) const
     {
         std::vector<float> values(static_cast<size_t>(rect.width() * rect.height()));
+        // llvmpipe reads a texture whose last writer was a clear alone without waiting for it.
+        glFinish();
         const GLuint texture = layer < 0 ? scene.shadowMaps->depthMap : scene.shadowMaps->depthCubeMap;
         glGetTextureSubImage(texture, 0, rect.x0, rect.y0, std::max(layer, 0), rect.width(), rect.height(), 1,
             GL_DEPTH_COMPONENT, GL_FLOAT, static_cast<GLsizei>(values.size() * sizeof(float)), values.data());
