@@ -260,6 +260,9 @@ TEST(CaptureUsage, StartsWithUsageAndNamesEveryOption)
              "--ref", "--ref-threshold", "--video", "--fps", "--add FILE", "--passes DIR", "--view NAME",
              "write one frame's images pass by pass into DIR", "draw with a debug view (final, albedo"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
+    // Scripts learn the statuses from here.
+    EXPECT_NE(usage.find("status " + std::to_string(addRefusedStatus) + ", once everything is written, when one of"),
+        std::string::npos);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 # The capture tool as a benchmark in someone's CI: the machine and driver lines, the frame
 # figures, the per-frame CSV and the JSON summary; and the reference check: the tool's own last
 # frame passes against itself, a tampered copy fails with status 4, a reference of another size
-# or none at all with status 5, before any frame is drawn.
+# or none at all with status 5, before any frame is drawn; a missing file to add gives status 7
+# after everything is written; figures go into devices, pipes and links without replacing them.
 set -uo pipefail
 capture="$1"
 work="$(mktemp -d)"
@@ -118,6 +119,69 @@ done
 status=$?
 [ "$status" -eq 6 ] || fail "unwritable summary exited with $status, not 6"
 grep -q "cannot write $work/missing/dir/summary.json" "$work/err.txt" || fail "unwritable summary: $(cat "$work/err.txt")"
+
+# A file to add that is missing: the frames and figures are written all the same, and the run
+# ends with status 7 so that a script can tell.
+light=(--size "$size" --frames 2 --warmup 0 --profile-frames 1)
+"$capture" "${light[@]}" --add "$work/missing.obj" --out "$work/added" --csv "$work/added.csv" \
+  >"$work/out.txt" 2>"$work/err.txt"
+status=$?
+[ "$status" -eq 7 ] || fail "a missing --add file exited with $status, not 7"
+grep -q "^Cannot open $work/missing.obj: " "$work/err.txt" || fail "missing --add file: no line in: $(cat "$work/err.txt")"
+[ -s "$work/added/frame_00002.png" ] || fail "missing --add file: the last frame was not written"
+[ "$(head -1 "$work/added.csv")" = "$header" ] || fail "missing --add file: no CSV"
+grep -q '^frame_ms_median: ' "$work/out.txt" || fail "missing --add file: no figures"
+
+# Figures into what is not a regular file. A build that replaced them would, as root, replace
+# the machine's /dev/null and /dev/stdout: twins under $work go first (a device node needs root,
+# and without root /dev/null cannot be replaced either), the real names only once the twins
+# came through.
+null_twin="$work/null"
+mknod "$null_twin" c 1 3 2>/dev/null || null_twin=/dev/null
+ln -s /proc/self/fd/1 "$work/stdout"
+"$capture" "${light[@]}" --csv "$null_twin" --json "$work/stdout" >"$work/out.txt" 2>"$work/err.txt"
+status=$?
+twins_kept=1
+[ "$status" -eq 0 ] || fail "CSV into $null_twin, JSON into standard output: exited with $status: $(cat "$work/err.txt")"
+[ -c "$null_twin" ] || { fail "the CSV replaced the device $null_twin"; twins_kept=0; }
+[ -L "$work/stdout" ] || { fail "the JSON replaced the link to standard output"; twins_kept=0; }
+# The JSON follows the lines on standard output, which was not written over.
+awk '/^peak_rss_mb: / { line = NR } /^  "peak_rss_mb": / { json = NR } END { exit !(line && json > line) }' \
+  "$work/out.txt" || fail "standard output does not hold the lines, then the JSON: $(cat "$work/out.txt")"
+if [ "$twins_kept" -eq 1 ]; then
+  stdout_was_link=0
+  [ -L /dev/stdout ] && stdout_was_link=1
+  "$capture" "${light[@]}" --csv /dev/null --json /dev/stdout >"$work/out.txt" 2>"$work/err.txt"
+  status=$?
+  [ "$status" -eq 0 ] || fail "--csv /dev/null --json /dev/stdout exited with $status: $(cat "$work/err.txt")"
+  [ -c /dev/null ] || fail "--csv /dev/null left /dev/null no character device"
+  [ "$stdout_was_link" -eq 0 ] || [ -L /dev/stdout ] || fail "--json /dev/stdout replaced /dev/stdout"
+  grep -q '^  "frame_ms_median": ' "$work/out.txt" || fail "--json /dev/stdout: no JSON on standard output"
+fi
+
+# A named pipe with a reader takes the JSON and stays a pipe; a link keeps pointing at the file
+# that now holds the CSV, in the link target's folder.
+mkfifo "$work/pipe"
+timeout 60 cat "$work/pipe" >"$work/from_pipe.json" &
+reader=$!
+mkdir "$work/kept"
+ln -s kept/frames.csv "$work/link.csv"
+"$capture" "${light[@]}" --json "$work/pipe" --csv "$work/link.csv" >/dev/null 2>"$work/err.txt"
+status=$?
+wait "$reader"
+[ "$status" -eq 0 ] || fail "JSON into a read pipe, CSV through a link: exited with $status: $(cat "$work/err.txt")"
+[ -p "$work/pipe" ] || fail "the JSON replaced the named pipe"
+grep -q '"frame_ms_median": ' "$work/from_pipe.json" || fail "the pipe's reader got no JSON: $(cat "$work/from_pipe.json")"
+[ -L "$work/link.csv" ] && [ "$(readlink "$work/link.csv")" = kept/frames.csv ] || fail "the CSV replaced the link"
+[ "$(head -1 "$work/kept/frames.csv" 2>/dev/null)" = "$header" ] || fail "the link's target holds no CSV"
+[ -z "$(find "$work" -name '*.partial')" ] || fail "partial files left: $(find "$work" -name '*.partial')"
+# Without a reader: refused at once with a line and status 6, the pipe left a pipe.
+timeout 120 "$capture" "${light[@]}" --json "$work/pipe" >/dev/null 2>"$work/err.txt"
+status=$?
+[ "$status" -eq 6 ] || fail "JSON into a pipe nobody reads: exited with $status, not 6"
+grep -qx "cannot write $work/pipe: a named pipe with no reader" "$work/err.txt" \
+  || fail "pipe without a reader: $(cat "$work/err.txt")"
+[ -p "$work/pipe" ] || fail "the JSON replaced the named pipe without a reader"
 
 if [ "$failures" -eq 0 ]; then echo "capture bench: all checks passed"; fi
 exit "$failures"

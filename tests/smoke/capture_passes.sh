@@ -52,6 +52,13 @@ status=$?
 [ "$status" -eq 6 ] || fail "an impossible folder exited with $status"
 grep -q "cannot create" "$work/err.txt" || fail "no message for the impossible folder: $(cat "$work/err.txt")"
 
+# A file to add that is missing: every image and the table are written, then status 7.
+"$capture" --passes "$work/added" --size 96x64 --warmup 0 --add "$work/missing.obj" >/dev/null 2>"$work/err.txt"
+status=$?
+[ "$status" -eq 7 ] || fail "a missing --add file exited with $status, not 7"
+grep -q "^Cannot open $work/missing.obj: " "$work/err.txt" || fail "missing --add file: no line in: $(cat "$work/err.txt")"
+[ -s "$work/added/10_after_sky.png" ] && [ -s "$work/added/passes.txt" ] || fail "missing --add file: the passes were not written"
+
 # Not with a video or the baseline.
 "$capture" --passes "$work/p" --baseline >/dev/null 2>&1
 [ $? -eq 2 ] || fail "--passes with --baseline was not refused"

@@ -162,7 +162,9 @@ const char* captureUsage()
                     "           5 when IMAGE cannot be read or has another size, 6 when a figures file cannot\n"
                     "           be written\n"
                     "           --add: ") +
-        addHelp + "\n           --passes: " + passesHelp + "\n           --view: " + viewHelp +
+        addHelp + ";\n           status " + std::to_string(addRefusedStatus) +
+        ", once everything is written, when one of them cannot be opened" +
+        "\n           --passes: " + passesHelp + "\n           --view: " + viewHelp +
         "\n"
         "       eldvarra-capture --path FLIGHT --video OUT.mp4 [--fps N] [--size WxH] [switches]\n"
         "           renders the flight from its first to its last time stamp at a step of 1/fps\n"

@@ -30,6 +30,10 @@ struct CaptureOptions {
     std::string viewName;      // debug view to draw with; empty: the final image
 };
 
+// The exit status of a run that drew and wrote everything but could not open a file of --add: a
+// script sees it although the frames are there.
+constexpr int addRefusedStatus = 7;
+
 struct CaptureParse {
     CaptureOptions options;
     std::string error; // empty when the command line was understood

@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <regex>
 
-namespace {
-
-std::string fixed(double value, int decimals)
+std::string fixedDecimals(double value, int decimals)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
 }
+
+namespace {
 
 std::string optionalString(const std::string& text) { return text.empty() ? "null" : jsonString(text); }
 
@@ -39,7 +39,7 @@ std::string CaptureReport::lines() const
 {
     std::string out;
     for (const Entry& entry : entries)
-        out += entry.name + ": " + (entry.isText ? textFigureValue(entry.text) : fixed(entry.value, entry.decimals)) +
+        out += entry.name + ": " + (entry.isText ? textFigureValue(entry.text) : fixedDecimals(entry.value, entry.decimals)) +
             "\n";
     return out;
 }
@@ -115,7 +115,7 @@ std::string jsonNumber(double value, int decimals)
 {
     if (!std::isfinite(value))
         return "null";
-    std::string text = fixed(value, decimals);
+    std::string text = fixedDecimals(value, decimals);
     if (text.find('.') != std::string::npos) {
         text.erase(text.find_last_not_of('0') + 1);
         if (text.back() == '.')

@@ -32,6 +32,8 @@ private:
     std::vector<Entry> entries;
 };
 
+// A number with exactly this many decimals, as the lines give figures.
+std::string fixedDecimals(double value, int decimals);
 // A string's line value: as it is, unless it could pass for a number (or is empty), when it is
 // quoted, so that it never mixes with the numeric figures.
 std::string textFigureValue(const std::string& value);

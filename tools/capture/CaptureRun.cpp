@@ -6,6 +6,7 @@
 #include "PassByPass.h"
 #include "ReferenceImage.h"
 #include "gpu/HiddenGLWindow.h"
+#include "OutputLines.h"
 #include "ProcessStatistics.h"
 #include "ProgressLine.h"
 #include "common/FrameStatistics.h"
@@ -13,6 +14,7 @@
 #include "animation/Animator.h"
 #include "camera/Camera.h"
 #include "common/AtomicFile.h"
+#include "common/Console.h"
 #include "common/StartupProfile.h"
 #include "gpu/Screenshot.h"
 #include "render/OverdrawTally.h"
@@ -62,7 +64,7 @@ bool writeFiguresFile(const std::string& path, const std::string& contents)
     std::string error;
     if (replaceFileContents(path, contents, error))
         return true;
-    std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), error.c_str());
+    errLine("cannot write ", path, ": ", error);
     return false;
 }
 
@@ -71,12 +73,12 @@ int loadReference(const CaptureOptions& options, RgbImage& reference)
 {
     std::string error;
     if (!readReferenceImage(options.refImage, reference, error)) {
-        std::fprintf(stderr, "cannot read the reference %s: %s\n", options.refImage.c_str(), error.c_str());
+        errLine("cannot read the reference ", options.refImage, ": ", error);
         return 5;
     }
     if (reference.width != options.width || reference.height != options.height) {
-        std::fprintf(stderr, "the reference %s is %dx%d, the frames are %dx%d\n", options.refImage.c_str(),
-            reference.width, reference.height, options.width, options.height);
+        errLine("the reference ", options.refImage, " is ", reference.width, "x", reference.height,
+            ", the frames are ", options.width, "x", options.height);
         return 5;
     }
     return 0;
@@ -97,7 +99,7 @@ void writeFrame(const CaptureOptions& options, int frameNumber)
     std::snprintf(name, sizeof name, "frame_%05d.png", frameNumber);
     const std::string path = (std::filesystem::path(options.outDir) / name).string();
     if (!saveFramebufferPng(path, options.width, options.height))
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        errLine("cannot write ", path);
 }
 
 // The program's own CPU work of a frame without the driver: the camera's matrices, the
@@ -118,7 +120,7 @@ double ownCpuMillisecondsPerFrame(Scene& scene, Camera& camera)
         }
     }
     if (sink == 12345.0f)
-        std::printf("\n");
+        outLine();
     return millisecondsSince(start) / repetitions;
 }
 
@@ -136,7 +138,7 @@ int runCapture(const CaptureOptions& options)
 
     HiddenGLWindow window(options.width, options.height, "eldvarra-capture");
     if (!window.ok()) {
-        std::fprintf(stderr, "%s\n", window.error().c_str());
+        errLine(window.error());
         return 1;
     }
 
@@ -275,15 +277,12 @@ int runCapture(const CaptureOptions& options)
             report.add("ref_diff_fraction", comparison.differingFraction, 6);
             report.add("ref_differs", differs ? 1 : 0, 0);
             if (differs)
-                std::fprintf(stderr,
-                    "frame %d differs from the reference %s: %.4f of its pixels are over %d levels off, more "
-                    "than %.4f\n",
-                    options.frames, options.refImage.c_str(), comparison.differingFraction, referenceChannelLimit,
-                    options.refThreshold);
+                errLine("frame ", options.frames, " differs from the reference ", options.refImage, ": ",
+                    fixedDecimals(comparison.differingFraction, 4), " of its pixels are over ", referenceChannelLimit,
+                    " levels off, more than ", fixedDecimals(options.refThreshold, 4));
         }
 
-        std::fputs(report.lines().c_str(), stdout);
-        std::fflush(stdout);
+        outLines(report.lines());
         bool written = true;
         if (!options.csvFile.empty())
             written = writeFiguresFile(options.csvFile, table.csv()) && written;
@@ -296,6 +295,8 @@ int runCapture(const CaptureOptions& options)
             status = 6;
         else if (differs)
             status = 4;
+        else if (session.refusedAFile())
+            status = addRefusedStatus;
     }
     return status;
 }

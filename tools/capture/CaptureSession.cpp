@@ -1,5 +1,6 @@
 #include "CaptureSession.h"
 
+#include "common/Console.h"
 #include "common/StartupProfile.h"
 #include "gpu/Screenshot.h"
 #include "render/PassProfiler.h"
@@ -9,7 +10,6 @@
 #include <GL/glew.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 CaptureSession::CaptureSession(const CaptureOptions& options, StartupProfile* profile)
@@ -33,7 +33,7 @@ CaptureSession::CaptureSession(const CaptureOptions& options, StartupProfile* pr
     setNormalMapping(settings.normalMapping);
     std::string viewError;
     if (!settings.viewName.empty() && !parseDebugView(settings.viewName, frame.view.debug.view, viewError))
-        std::fprintf(stderr, "%s\n", viewError.c_str());
+        errLine(viewError);
     if (settings.wireframe)
         setWireframe(true);
     // A recorded path plays by its own time stamps on the scene clock.
@@ -103,6 +103,11 @@ void CaptureSession::addKeptFile(const std::string& file, const std::string& nam
         return;
     frame.openKept(file, name, position, rotation, scale);
     scene->added->finishAll();
+}
+
+bool CaptureSession::refusedAFile() const
+{
+    return scene && !scene->added->failures().empty();
 }
 
 void CaptureSession::setWireframe(bool on) { frame.view.switches.wireframe = on; }

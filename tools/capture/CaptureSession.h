@@ -40,6 +40,9 @@ public:
     // The same for a file kept from an earlier run: exactly this place, turn, scale and name.
     void addKeptFile(const std::string& file, const std::string& name, const glm::vec3& position,
         const glm::vec3& rotation, const glm::vec3& scale);
+    // Whether a file asked for was refused (missing, unreadable, not a model); its line was
+    // printed when it was.
+    bool refusedAFile() const;
 
     // The drawn frame (RGB rows, top row first) and its depth values in the same order.
     RgbImage readImage() const;

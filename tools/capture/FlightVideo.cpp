@@ -1,6 +1,7 @@
 #include "FlightVideo.h"
 
 #include "CaptureOptions.h"
+#include "CaptureReport.h"
 #include "CaptureSession.h"
 #include "gpu/HiddenGLWindow.h"
 #include "ProgressLine.h"
@@ -8,6 +9,7 @@
 #include "VideoPlan.h"
 
 #include "camera/CameraPath.h"
+#include "common/Console.h"
 #include "common/InputFile.h"
 #include "common/LineReports.h"
 
@@ -58,31 +60,30 @@ int renderFlightVideo(const CaptureOptions& requested)
 {
     const FlightSpan span = readFlightSpan(requested.pathFile);
     if (!span.problem.empty()) {
-        std::fprintf(stderr, "cannot read the flight %s: %s\n", requested.pathFile.c_str(), span.problem.c_str());
+        errLine("cannot read the flight ", requested.pathFile, ": ", span.problem);
         return 1;
     }
     if (!span.readable) {
-        std::fprintf(stderr, "cannot read the flight %s: no camera pose in it (or no such file)\n",
-            requested.pathFile.c_str());
+        errLine("cannot read the flight ", requested.pathFile, ": no camera pose in it (or no such file)");
         return 1;
     }
     CaptureOptions options = requested;
     options.frames = video::frameCount(span.first, span.last, options.fps);
     if (options.frames == 0) {
-        std::fprintf(stderr, "the flight %s lasts more than %.0f hours: not rendered\n", requested.pathFile.c_str(),
-            video::maxFlightSeconds / 3600.0);
+        errLine("the flight ", requested.pathFile, " lasts more than ", fixedDecimals(video::maxFlightSeconds / 3600.0, 0),
+            " hours: not rendered");
         return 1;
     }
     options.step = 1.0 / options.fps;
 
     VideoEncoder encoder;
     if (!encoder.start(options.videoFile, options.width, options.height, options.fps)) {
-        std::fprintf(stderr, "%s\n", encoder.error().c_str());
+        errLine(encoder.error());
         return 1;
     }
     HiddenGLWindow window(options.width, options.height, "eldvarra-capture");
     if (!window.ok()) {
-        std::fprintf(stderr, "%s\n", window.error().c_str());
+        errLine(window.error());
         return 1;
     }
 
@@ -98,22 +99,23 @@ int renderFlightVideo(const CaptureOptions& requested)
         window.present();
         if (interrupted) {
             progress.finish();
-            std::fprintf(stderr, "interrupted: no video written\n");
+            errLine("interrupted: no video written");
             return 130;
         }
         if (!encoder.writeFrame(image.pixels.data())) {
             progress.finish();
-            std::fprintf(stderr, "%s\n", encoder.error().c_str());
+            errLine(encoder.error());
             return 1;
         }
         progress.update(frame, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     progress.finish();
     if (!encoder.finish()) {
-        std::fprintf(stderr, "%s\n", encoder.error().c_str());
+        errLine(encoder.error());
         return 1;
     }
-    std::printf("video: %s\nvideo_frames: %d\nvideo_fps: %d\n", options.videoFile.c_str(), options.frames, options.fps);
-    std::fflush(stdout);
-    return 0;
+    outLine("video: ", options.videoFile);
+    outLine("video_frames: ", options.frames);
+    outLine("video_fps: ", options.fps);
+    return session.refusedAFile() ? addRefusedStatus : 0;
 }

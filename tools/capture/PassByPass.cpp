@@ -3,8 +3,10 @@
 #include "CaptureOptions.h"
 #include "CaptureSession.h"
 #include "DepthImage.h"
+#include "OutputLines.h"
 
 #include "common/AtomicFile.h"
+#include "common/Console.h"
 #include "gpu/Bindings.h"
 #include "gpu/Screenshot.h"
 #include "render/PassProfiler.h"
@@ -118,12 +120,12 @@ int writePassByPass(const CaptureOptions& options)
     std::error_code error;
     std::filesystem::create_directories(options.passesDir, error);
     if (error) {
-        std::fprintf(stderr, "cannot create %s: %s\n", options.passesDir.c_str(), error.message().c_str());
+        errLine("cannot create ", options.passesDir, ": ", error.message());
         return 6;
     }
     CaptureSession session(options);
     if (!session.scene || !session.scene->shadowMaps) {
-        std::fprintf(stderr, "no scene to take apart\n");
+        errLine("no scene to take apart");
         return 1;
     }
     // The same picture again and again (no scene time passes) until the driver has built what it
@@ -141,15 +143,16 @@ int writePassByPass(const CaptureOptions& options)
     profiler.collectCounts();
 
     const std::string table = passTable(profiler);
-    std::fputs(table.c_str(), stdout);
-    std::fflush(stdout);
+    outLines(table);
     const std::string tablePath = (std::filesystem::path(options.passesDir) / "passes.txt").string();
     std::string reason;
     if (!replaceFileContents(tablePath, table, reason))
         writer.unwritten.push_back(tablePath + ": " + reason);
     for (const std::string& path : writer.unwritten)
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        errLine("cannot write ", path);
     if (glGetError() != GL_NO_ERROR)
         return 3;
-    return writer.unwritten.empty() ? 0 : 6;
+    if (!writer.unwritten.empty())
+        return 6;
+    return session.refusedAFile() ? addRefusedStatus : 0;
 }

@@ -9,5 +9,6 @@ struct CaptureOptions;
 // frame is the first one (the camera's start, or the first pose of a flight given with --path),
 // drawn after a warm-up of the same picture with both shadow maps redrawn whole, so the times
 // are not the driver's first-use work and the shadow passes draw everything. Needs the current
-// context of a window at least the options' size. Returns the tool's exit status.
+// context of a window at least the options' size. Returns the tool's exit status
+// (addRefusedStatus when all was written but a file to add was refused).
 int writePassByPass(const CaptureOptions& options);

@@ -2,6 +2,8 @@
 
 #include "VideoPlan.h"
 
+#include "common/AtomicFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -57,12 +59,24 @@ bool VideoEncoder::fail(const std::string& reason)
 
 bool VideoEncoder::start(const std::string& outputPath, int width, int height, int fps)
 {
-    finalPath = outputPath;
-    partialPath = video::temporaryPath(outputPath);
     frameBytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
-    // Writing the temporary file ourselves first tells an unwritable folder apart from an
-    // encoder failure, with the system's reason.
-    const int probe = ::open(partialPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Only a regular file is replaced; a device (/dev/null for a dry run) takes the video in place.
+    const WriteTarget target = writeTargetOf(outputPath);
+    if (target.kind == WriteKind::Refused)
+        return fail("cannot write " + outputPath + ": " + target.reason);
+    if (target.kind == WriteKind::Pipe || target.kind == WriteKind::Stream)
+        return fail("cannot write " + outputPath + ": an MP4 goes into a file or a device, not a pipe or this tool's output");
+    inPlace = target.kind == WriteKind::Device;
+    finalPath = target.path;
+    std::string encoderOutput = finalPath;
+    // Opening the output ourselves first tells an unwritable folder apart from an encoder
+    // failure, with the system's reason.
+    if (!inPlace) {
+        partialPath = video::temporaryPath(finalPath);
+        encoderOutput = partialPath;
+    }
+    const int probe = inPlace ? ::open(finalPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)
+                              : ::open(partialPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (probe < 0)
         return fail("cannot write " + outputPath + ": " + std::strerror(errno));
     ::close(probe);
@@ -73,7 +87,7 @@ bool VideoEncoder::start(const std::string& outputPath, int width, int height, i
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-    const std::vector<std::string> arguments = video::encoderArguments(width, height, fps, partialPath);
+    const std::vector<std::string> arguments = video::encoderArguments(width, height, fps, encoderOutput);
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -166,7 +180,7 @@ bool VideoEncoder::finish()
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return fail("the video encoder failed (ffmpeg exit status " +
             std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) + ")");
-    if (std::rename(partialPath.c_str(), finalPath.c_str()) != 0)
+    if (!inPlace && std::rename(partialPath.c_str(), finalPath.c_str()) != 0)
         return fail("cannot move the video to " + finalPath + ": " + std::strerror(errno));
     partialPath.clear();
     return true;

@@ -14,7 +14,8 @@ struct EncoderDeadlines {
 // ffmpeg as a child process, started without a shell, fed raw RGB frames through a pipe on its
 // standard input. The video is written under a temporary name and renamed to the final one only
 // when the encoder has finished cleanly, so an interrupted or failed render never leaves a
-// broken file under the name the user asked for.
+// broken file under the name the user asked for. A link is followed to the file it names; a
+// character device is written in place, and anything else that is not a regular file refused.
 class VideoEncoder {
 public:
     // program: the encoder to start in ffmpeg's place, with ffmpeg's arguments (tests use
@@ -49,6 +50,8 @@ private:
     std::string program;
     std::string finalPath;
     std::string partialPath;
+    // Written straight into a device: nothing to rename or remove.
+    bool inPlace = false;
     size_t frameBytes = 0;
     int pipeFd = -1;
     pid_t child = -1;

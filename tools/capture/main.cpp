@@ -5,8 +5,8 @@
 #include "CaptureRun.h"
 #include "FlightVideo.h"
 #include "common/AllocatorPolicy.h"
+#include "common/Console.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 
@@ -24,7 +24,7 @@ int main(int argc, char** argv)
         std::error_code error;
         std::filesystem::create_directories(options.outDir, error);
         if (error) {
-            std::fprintf(stderr, "cannot create %s: %s\n", options.outDir.c_str(), error.message().c_str());
+            errLine("cannot create ", options.outDir, ": ", error.message());
             return 2;
         }
     }
