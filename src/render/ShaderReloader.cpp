@@ -53,6 +53,12 @@ void ShaderReloader::poll(const std::vector<Shader*>& programs)
     const double now = secondsNow();
     for (const std::string& name : watcher.changes())
         settling.note(name, now);
+    for (const FolderWatcher::Turn& turn : watcher.takeTurns()) {
+        if (turn.resumed)
+            outLine("Shader files are watched again: ", watcher.folder());
+        else
+            errLine("Shader files are no longer watched (", turn.why, "); F9 still reloads them");
+    }
     const std::vector<std::string> changed = settling.takeSettled(now);
     const bool all = allRequested || watcher.takeOverflow();
     allRequested = false;

@@ -19,7 +19,9 @@ class Shader;
 // that uses a changed one on a thread of its own, hands them to the driver, and swaps a program
 // in (with the running one's uniform values) only when it compiled and linked. A failure keeps
 // the running program; its lines ("path:line: message") stay in failures() until a later
-// rebuild of that program succeeds, and go once to standard error.
+// rebuild of that program succeeds, and go once to standard error. When the folder goes (removed,
+// moved away) a line says the files are no longer watched; when a folder of its name comes back
+// another says they are watched again, and the programs of the files it holds are rebuilt.
 class ShaderReloader {
 public:
     // How a program's files are read, off the frame.

@@ -201,6 +201,35 @@ TEST_F(ShaderReloading, AllOnRequestWithTheFilesUnchanged)
     EXPECT_TRUE(shows(program, 255, 0, 0));
 }
 
+// The folder moved to another file system and back comes back a copy: the watch of the old one
+// is lost. One line says so, one line says it is watched again, and saves are seen again.
+TEST_F(ShaderReloading, TheFolderGoneAndBackIsWatchedAgain)
+{
+    const std::string away = dir.path().string() + "-away";
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    std::filesystem::rename(dir.path(), away);
+    frame(program);
+    const std::string stopped = testing::internal::GetCapturedStderr();
+    std::filesystem::copy(away, dir.path(), std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(away);
+    testing::internal::CaptureStderr();
+    const bool watchedAgain = framesUntil([&] {
+        frame(program);
+        return reloader->watching() && reloader->underWay() == 0;
+    });
+    save(colourSource(blue), Save::InPlace);
+    const bool seen = framesUntil([&] { return shows(program, 0, 0, 255) && shows(variant, 0, 0, 255); });
+    const std::string resumed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(watchedAgain) << reloader->watchError();
+    EXPECT_TRUE(seen) << "the save after the folder came back";
+    EXPECT_EQ(stopped,
+        "Shader files are no longer watched (" + dir.path().string() + " was moved away); F9 still reloads them\n");
+    EXPECT_NE(resumed.find("Shader files are watched again: " + dir.path().string() + "\n"), std::string::npos)
+        << resumed;
+}
+
 // A program that goes away between frames takes its rebuild with it.
 TEST_F(ShaderReloading, ProgramsThatWentAwayAreDropped)
 {
