@@ -1,6 +1,5 @@
 #include "gpu/ProgramRebuild.h"
 
-#include "common/InputFile.h"
 #include "gpu/ObjectLabel.h"
 #include "gpu/ShaderLog.h"
 #include "gpu/UniformCopy.h"
@@ -10,9 +9,6 @@
 #include <utility>
 
 namespace {
-
-// Far beyond any GLSL file of the viewer; a file this large is not a shader.
-constexpr std::size_t sourceLimitBytes = 1024 * 1024;
 
 std::string infoLog(GLuint object, bool isProgram)
 {
@@ -52,7 +48,7 @@ std::vector<StageSource> readStageSources(const std::vector<ShaderStage>& stages
     for (const ShaderStage& stage : stages) {
         StageSource source;
         source.stage = stage;
-        InputFile file = readInputFile(stage.path, sourceLimitBytes);
+        InputFile file = readShaderFile(stage.path);
         if (file.read()) {
             source.read = true;
             source.text = std::move(file.text);

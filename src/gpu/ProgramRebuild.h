@@ -13,8 +13,8 @@ struct StageSource {
     std::string error;
 };
 
-// Reads the files of a program's stages (without blocking on a pipe, refusing what is not a
-// regular shader-sized file). GL-free, so it can run off the frame.
+// Reads the files of a program's stages with readShaderFile, as start-up reads them. GL-free, so
+// it can run off the frame.
 std::vector<StageSource> readStageSources(const std::vector<ShaderStage>& stages);
 
 // One program built again from sources read beforehand, beside the running one, which it

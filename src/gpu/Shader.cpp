@@ -3,27 +3,27 @@
 #include "common/Console.h"
 #include "gpu/ObjectLabel.h"
 #include "gpu/ProgramRebuild.h"
+#include "gpu/ShaderLog.h"
 
 #include <GL/glew.h>
 #include <glm/gtc/type_ptr.hpp>
 
-#include <fstream>
-#include <sstream>
 #include <utility>
 #include <vector>
 
 namespace {
 
-std::string readWholeFile(const std::string& path)
+// Far beyond any GLSL file of the viewer; a file this large is not a shader.
+constexpr std::size_t sourceLimitBytes = 1024 * 1024;
+
+void say(ReportedLines* reported, const std::string& line)
 {
-    std::ifstream in(path);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
+    if (!reported || reported->firstTime(line))
+        errLine(line);
 }
 
 // Link failures are not silent: the driver's log names what did not match between stages.
-void reportLinkFailure(GLuint program, const std::vector<ShaderStage>& stages)
+void reportLinkFailure(GLuint program, const std::vector<ShaderStage>& stages, ReportedLines* reported)
 {
     GLint linked = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
@@ -34,24 +34,47 @@ void reportLinkFailure(GLuint program, const std::vector<ShaderStage>& stages)
     std::string log(static_cast<size_t>(length > 0 ? length : 0), '\0');
     if (length > 0)
         glGetProgramInfoLog(program, length, nullptr, log.data());
-    errLine("Error in linking program of ", programLabel(stages), ": ", log.c_str());
+    log.resize(log.find('\0') == std::string::npos ? log.size() : log.find('\0'));
+    while (!log.empty() && (log.back() == '\n' || log.back() == ' '))
+        log.pop_back();
+    for (char& c : log)
+        if (c == '\n')
+            c = ' ';
+    say(reported, "Error in linking program of " + programLabel(stages) + ": " + log);
+}
+
+bool compiledWell(GLuint shader)
+{
+    GLint status = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    return status != 0;
 }
 
 } // namespace
+
+InputFile readShaderFile(const std::string& path) { return readInputFile(path, sourceLimitBytes); }
 
 std::string programLabel(const std::vector<ShaderStage>& stages)
 {
     std::string label;
     for (const ShaderStage& stage : stages) {
         label += (label.empty() ? "" : ", ") + stage.path;
-        if (!stage.definitions.empty())
-            label += " (" + stage.definitions.substr(0, stage.definitions.find_last_not_of('\n') + 1) + ")";
+        if (stage.definitions.empty())
+            continue;
+        // One line, for reports: the definitions' line breaks become "; ".
+        std::string definitions = stage.definitions.substr(0, stage.definitions.find_last_not_of('\n') + 1);
+        for (std::size_t at = definitions.find('\n'); at != std::string::npos; at = definitions.find('\n', at))
+            definitions.replace(at, 1, "; ");
+        label += " (" + definitions + ")";
     }
     return label;
 }
 
+Shader::Shader() = default;
+
 Shader::~Shader()
 {
+    pending.reset();
     if (id != 0)
         glDeleteProgram(id);
 }
@@ -64,15 +87,17 @@ void Shader::adopt(unsigned program)
     uniformLocationCache.clear();
 }
 
-bool Shader::rebuild(std::vector<std::string>* failures)
+Shader::Rebuild Shader::rebuild(std::vector<std::string>* failures)
 {
-    ProgramRebuild rebuilt(readStageSources(stages));
-    while (!rebuilt.poll()) {
-    }
+    if (!pending)
+        pending = std::make_unique<ProgramRebuild>(readStageSources(stages));
+    if (!pending->poll())
+        return Rebuild::UnderWay;
+    const std::unique_ptr<ProgramRebuild> done = std::move(pending);
     if (failures)
-        *failures = rebuilt.failures();
-    rebuilt.swapInto(*this);
-    return rebuilt.succeeded();
+        *failures = done->failures();
+    done->swapInto(*this);
+    return done->succeeded() ? Rebuild::Swapped : Rebuild::Kept;
 }
 
 void Shader::use() const { glUseProgram(id); }
@@ -119,38 +144,48 @@ std::string sourceWithDefinitions(std::string source, const std::string& definit
     return source;
 }
 
-unsigned compileShader(unsigned stageType, const std::string& path, const std::string& definitions)
+unsigned compileShader(
+    unsigned stageType, const std::string& path, const std::string& definitions, ReportedLines* reported)
 {
-    const std::string source = sourceWithDefinitions(readWholeFile(path), definitions);
+    // A file that cannot be read compiles as an empty text, and the driver's log says so.
+    const std::string source = sourceWithDefinitions(readShaderFile(path).text, definitions);
     const GLuint shader = glCreateShader(stageType);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
-    GLint compiled = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled == 0) {
+    if (!compiledWell(shader)) {
         GLint length = 0;
         glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
         std::string log(static_cast<size_t>(length > 0 ? length : 0), '\0');
         if (length > 0)
             glGetShaderInfoLog(shader, length, nullptr, log.data());
-        errLine("Error in compileShader for ", path, ": ", log.c_str());
+        log.resize(log.find('\0') == std::string::npos ? log.size() : log.find('\0'));
+        const std::string prefix = "Error in compileShader for " + path + ": ";
+        const std::vector<CompileMessage> messages = compileMessages(log, lineCount(definitions));
+        if (messages.empty())
+            say(reported, prefix);
+        for (const CompileMessage& message : messages)
+            say(reported, prefix + message.driverText);
     }
     return shader;
 }
 
-void buildProgram(Shader& shader, const std::vector<ShaderStage>& stages)
+void buildProgram(Shader& shader, const std::vector<ShaderStage>& stages, ReportedLines* reported)
 {
     shader.id = glCreateProgram();
     labelObject(GL_PROGRAM, shader.id, programLabel(stages));
     std::vector<GLuint> compiled;
     compiled.reserve(stages.size());
     for (const ShaderStage& stage : stages)
-        compiled.push_back(compileShader(stage.type, stage.path, stage.definitions));
-    for (GLuint stageShader : compiled)
+        compiled.push_back(compileShader(stage.type, stage.path, stage.definitions, reported));
+    bool everyStageCompiled = true;
+    for (GLuint stageShader : compiled) {
         glAttachShader(shader.id, stageShader);
+        everyStageCompiled = everyStageCompiled && compiledWell(stageShader);
+    }
     glLinkProgram(shader.id);
-    reportLinkFailure(shader.id, stages);
+    if (everyStageCompiled)
+        reportLinkFailure(shader.id, stages, reported);
     glValidateProgram(shader.id);
     for (GLuint stageShader : compiled)
         glDeleteShader(stageShader);
@@ -173,6 +208,18 @@ void buildLightingProgram(Shader& shader, const std::string& definitions)
 {
     buildProgram(shader, {{GL_VERTEX_SHADER, "src/Shader/lighting_vert.shader", definitions},
                           {GL_FRAGMENT_SHADER, "src/Shader/lighting_frag.shader", definitions}});
+}
+
+void buildLightingPrograms(Shader& withCut, Shader& withoutCut, const std::string& definitions)
+{
+    ReportedLines reported;
+    const std::vector<ShaderStage> stages = {{GL_VERTEX_SHADER, "src/Shader/lighting_vert.shader", definitions},
+        {GL_FRAGMENT_SHADER, "src/Shader/lighting_frag.shader", definitions}};
+    buildProgram(withCut, stages, &reported);
+    std::vector<ShaderStage> variant = stages;
+    for (ShaderStage& stage : variant)
+        stage.definitions = noAlphaCutDefinition + definitions;
+    buildProgram(withoutCut, variant, &reported);
 }
 
 void buildPointDepthProgram(Shader& shader)

@@ -9,6 +9,9 @@ namespace {
 struct Located {
     int line = 0;
     std::string message;
+    // Where the line number stands in the driver's line.
+    std::size_t numberAt = 0;
+    std::size_t numberEnd = 0;
 };
 
 bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
@@ -43,17 +46,20 @@ std::optional<Located> locate(const std::string& line)
 {
     std::string text = line;
     std::string severity;
+    std::size_t skipped = 0;
     for (const char* prefix : {"ERROR: ", "WARNING: "}) {
         const std::string p = prefix;
         if (text.compare(0, p.size(), p) == 0) {
             severity = p.substr(0, p.size() - 2);
             text = text.substr(p.size());
+            skipped += p.size();
         }
     }
     const auto source = numberAt(text, 0);
     if (!source || source->second >= text.size())
         return std::nullopt;
     std::size_t at = source->second;
+    const std::size_t numberStart = at + 1;
     std::optional<std::pair<int, std::size_t>> number;
     if (text[at] == ':') {
         number = numberAt(text, at + 1);
@@ -79,7 +85,7 @@ std::optional<Located> locate(const std::string& line)
     std::string message = trimmed(text.substr(at));
     if (!severity.empty())
         message = (message.empty() ? severity : severity + ": " + message);
-    return Located {number->first, message};
+    return Located {number->first, message, skipped + numberStart, skipped + number->second};
 }
 
 } // namespace
@@ -92,9 +98,9 @@ int lineCount(const std::string& definitions)
     return lines;
 }
 
-std::vector<std::string> compileLogLines(const std::string& log, const std::string& path, int insertedLines)
+std::vector<CompileMessage> compileMessages(const std::string& log, int insertedLines)
 {
-    std::vector<std::string> lines;
+    std::vector<CompileMessage> messages;
     std::size_t start = 0;
     while (start < log.size()) {
         std::size_t end = log.find('\n', start);
@@ -104,19 +110,38 @@ std::vector<std::string> compileLogLines(const std::string& log, const std::stri
         start = end + 1;
         if (line.empty())
             continue;
+        CompileMessage message;
         const auto located = locate(line);
         if (!located) {
-            lines.push_back(path + ": " + line);
-            continue;
+            message.message = line;
+            message.driverText = line;
+        } else {
+            // The definitions stand between the file's first and second lines.
+            int fileLine = located->line;
+            if (fileLine > 1 + insertedLines)
+                fileLine -= insertedLines;
+            else if (fileLine > 1)
+                fileLine = 1;
+            message.line = fileLine;
+            message.message = located->message;
+            message.driverText = line.substr(0, located->numberAt) + std::to_string(fileLine)
+                + line.substr(located->numberEnd);
         }
-        // The definitions stand between the file's first and second lines.
-        int fileLine = located->line;
-        if (fileLine > 1 + insertedLines)
-            fileLine -= insertedLines;
-        else if (fileLine > 1)
-            fileLine = 1;
-        lines.push_back(path + ":" + std::to_string(fileLine) + ": " + located->message);
+        bool said = false;
+        for (const CompileMessage& earlier : messages)
+            said = said || (message.line != 0 ? earlier.line == message.line : earlier.message == message.message);
+        if (!said)
+            messages.push_back(std::move(message));
     }
+    return messages;
+}
+
+std::vector<std::string> compileLogLines(const std::string& log, const std::string& path, int insertedLines)
+{
+    std::vector<std::string> lines;
+    for (const CompileMessage& message : compileMessages(log, insertedLines))
+        lines.push_back(message.line == 0 ? path + ": " + message.message
+                                          : path + ":" + std::to_string(message.line) + ": " + message.message);
     if (lines.empty())
         lines.push_back(path + ": did not compile (the driver gave no log)");
     return lines;

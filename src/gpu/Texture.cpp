@@ -51,14 +51,6 @@ int Texture::maxSize()
 
 void Texture::load(const char* path) { upload(readTextureSource(path, maxSize())); }
 
-void Texture::loadImage(const char* path)
-{
-    // The upload of load without its name and sampling parameters.
-    uploadImage(decodeImageSource(path, maxSize()));
-}
-
-void Texture::loadDDS(const char* path) { uploadDds(readDdsSource(path, maxSize())); }
-
 void Texture::upload(TextureSource&& source)
 {
     glGenTextures(1, &id);

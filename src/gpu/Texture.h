@@ -17,8 +17,6 @@ public:
     // Reading and decoding (readTextureSource) then upload: the two steps apart let other
     // threads prepare the file while the GL thread uploads in order.
     void load(const char* path);
-    void loadImage(const char* path);
-    void loadDDS(const char* path);
     // The GL half of load: creates the texture, uploads what the source holds, prints the
     // line load would print and keeps decoded pixels. GL thread only.
     void upload(TextureSource&& source);

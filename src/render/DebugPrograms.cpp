@@ -10,8 +10,7 @@ DebugPrograms::Variants* DebugPrograms::variants(DebugView view, const Defaults&
     if (!slot) {
         slot = std::make_unique<Variants>();
         const std::string definitions = debugViewDefinitions(view);
-        buildLightingProgram(slot->litWithCut, definitions);
-        buildLightingProgram(slot->litWithoutCut, noAlphaCutDefinition + definitions);
+        buildLightingPrograms(slot->litWithCut, slot->litWithoutCut, definitions);
         buildTerrainProgram(slot->terrain, definitions);
         buildSkyboxProgram(slot->sky, definitions);
         copyUniformValues(defaults.litWithCut.id, slot->litWithCut.id);

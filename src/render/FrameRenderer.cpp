@@ -21,8 +21,7 @@ FrameRenderer::~FrameRenderer() = default;
 void FrameRenderer::buildPrograms()
 {
     buildLightSourceProgram(lightSourceProgram);
-    buildLightingProgram(lit.program);
-    buildLightingProgram(lit.opaqueProgram, noAlphaCutDefinition);
+    buildLightingPrograms(lit.program, lit.opaqueProgram);
     buildDepthProgram(directionalShadow.program);
     buildPointDepthProgram(pointShadow.program);
     buildTerrainProgram(terrain.program);

@@ -108,16 +108,6 @@ double PassProfiler::queryMilliseconds(Pass pass) const { return median(querySam
 
 double PassProfiler::processCpuMilliseconds(Pass pass) const { return median(cpuSamples[static_cast<int>(pass)]); }
 
-void PassProfiler::printFigures(std::FILE* out) const
-{
-    for (int i = 0; i < passCount; ++i)
-        std::fprintf(out, "ms_%s: %.3f\n", passNames[i], wallMilliseconds(static_cast<Pass>(i)));
-    for (int i = 0; i < passCount; ++i)
-        std::fprintf(out, "gpu_ms_%s: %.3f\n", passNames[i], queryMilliseconds(static_cast<Pass>(i)));
-    for (int i = 0; i < passCount; ++i)
-        std::fprintf(out, "proc_cpu_ms_%s: %.3f\n", passNames[i], processCpuMilliseconds(static_cast<Pass>(i)));
-}
-
 void PassProfiler::reset()
 {
     for (auto& samples : wallSamples)

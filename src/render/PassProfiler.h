@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -51,9 +50,6 @@ public:
     std::array<PassCount, passCount> allCounts() const { return counts; }
     // Waits for the counts of every pass ended so far.
     void collectCounts();
-    // ms_<pass> (wall clock), gpu_ms_<pass> (queries) and proc_cpu_ms_<pass> (process CPU time)
-    // as "name: value" lines.
-    void printFigures(std::FILE* out) const;
     void reset();
 
     static const char* name(Pass pass);

@@ -43,17 +43,6 @@ void applyPassState(const PassState& state)
         glClear(clear);
 }
 
-PassState windowState(int width, int height, bool wireframe)
-{
-    PassState state;
-    state.framebuffer = 0;
-    state.viewportWidth = width;
-    state.viewportHeight = height;
-    state.culling = Culling::BackFaces;
-    state.lines = wireframe;
-    return state;
-}
-
 void applyWindowPassState(PassState& state, int width, int height, bool wireframe)
 {
     state.viewportWidth = width;

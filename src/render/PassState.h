@@ -35,7 +35,3 @@ void applyPassState(const PassState& state);
 // For a pass into the window: takes the frame's window size and polygon mode into the pass's
 // state, then applies it.
 void applyWindowPassState(PassState& state, int width, int height, bool wireframe);
-
-// What the window passes start from: the window, its size, back faces culled, polygons as the
-// wireframe switch says, no scissor, GL_LESS with depth writes, nothing cleared.
-PassState windowState(int width, int height, bool wireframe);

@@ -28,9 +28,10 @@ bool contains(const std::vector<Shader*>& programs, const Shader* shader)
 
 } // namespace
 
-ShaderReloader::ShaderReloader(const std::string& folder, double settleSeconds)
+ShaderReloader::ShaderReloader(const std::string& folder, double settleSeconds, Reader stageReader)
     : watcher(folder)
     , settling(settleSeconds)
+    , reader(std::move(stageReader))
     , folderKey(folderKeyOf(folder))
 {
     if (!watcher.watching())
@@ -52,13 +53,24 @@ void ShaderReloader::poll(const std::vector<Shader*>& programs)
     const double now = secondsNow();
     for (const std::string& name : watcher.changes())
         settling.note(name, now);
+    for (const FolderWatcher::Turn& turn : watcher.takeTurns()) {
+        if (turn.resumed)
+            outLine("Shader files are watched again: ", watcher.folder());
+        else
+            errLine("Shader files are no longer watched (", turn.why, "); F9 still reloads them");
+    }
     const std::vector<std::string> changed = settling.takeSettled(now);
     const bool all = allRequested || watcher.takeOverflow();
     allRequested = false;
 
-    // Programs that went away take their rebuilds and failures with them.
-    jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [&](const Job& job) { return !contains(programs, job.shader); }),
-        jobs.end());
+    // Programs that went away take their rebuilds and failures with them; a read of theirs still
+    // running is left to finish.
+    for (Job& job : jobs) {
+        if (job.shader && !contains(programs, job.shader)) {
+            job.shader = nullptr;
+            job.rebuild.reset();
+        }
+    }
     for (auto it = failed.begin(); it != failed.end();)
         it = contains(programs, it->first) ? std::next(it) : failed.erase(it);
 
@@ -84,22 +96,51 @@ void ShaderReloader::poll(const std::vector<Shader*>& programs)
     jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [&](Job& job) { return advance(job); }), jobs.end());
 }
 
+int ShaderReloader::underWay() const
+{
+    return static_cast<int>(std::count_if(jobs.begin(), jobs.end(), [](const Job& job) { return job.shader; }));
+}
+
+void ShaderReloader::read(Job& job)
+{
+    job.readAgain = false;
+    job.rebuild.reset();
+    job.reading = std::async(std::launch::async, reader, job.stages);
+}
+
 void ShaderReloader::start(Shader* shader)
 {
-    // A newer change replaces a rebuild still under way.
-    jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [&](const Job& job) { return job.shader == shader; }),
-        jobs.end());
+    // A newer change replaces a rebuild under way: the driver's part is dropped at once, a read
+    // still running reads again when it is done.
+    for (Job& job : jobs) {
+        if (job.shader != shader)
+            continue;
+        job.stages = shader->stages;
+        if (job.rebuild)
+            read(job);
+        else
+            job.readAgain = true;
+        return;
+    }
     Job job;
     job.shader = shader;
-    job.reading = std::async(std::launch::async, readStageSources, shader->stages);
+    job.stages = shader->stages;
+    read(job);
     jobs.push_back(std::move(job));
 }
 
 bool ShaderReloader::advance(Job& job)
 {
+    const auto readDone = [&] { return job.reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    if (!job.shader)
+        return !job.reading.valid() || readDone();
     if (!job.rebuild) {
-        if (job.reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        if (!readDone())
             return false;
+        if (job.readAgain) {
+            read(job);
+            return false;
+        }
         job.rebuild = std::make_unique<ProgramRebuild>(job.reading.get());
     }
     if (!job.rebuild->poll())
@@ -122,7 +163,7 @@ void ShaderReloader::report(Shader* shader, const std::vector<std::string>& line
 {
     failed[shader] = lines;
     for (const std::string& line : lines)
-        if (reported.insert(line).second)
+        if (reported.firstTime(line))
             errLine("Shader reload failed, the running program stays: ", line);
 }
 

@@ -162,11 +162,30 @@ TEST_F(GLTest, CompileFailureWithEmptyLogEndsAfterColon)
     glDeleteShader(stage);
 }
 
-TEST_F(GLTest, BrokenStageIsStillLinkedAndTheLinkFailureIsReported)
+struct BrokenProgramCase {
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+    bool compileLine;
+    bool linkLine;
+};
+
+const BrokenProgramCase brokenProgramCases[] = {
+    // The link then fails too, but that says nothing the compile line did not.
+    {"BrokenStageIsStillLinked", "#version 450 core\nvoid main() { broken }\n", "#version 450 core\nvoid main() {}\n",
+        true, false},
+    {"StagesThatDoNotLink", "#version 450 core\nvoid main() {}\n",
+        "#version 450 core\nvec4 helper();\nout vec4 c;\nvoid main() { c = helper(); }\n", false, true},
+};
+
+class BrokenProgram : public GLTest, public ::testing::WithParamInterface<BrokenProgramCase> {};
+
+TEST_P(BrokenProgram, IsLinkedAndReportedOnce)
 {
+    const BrokenProgramCase& c = GetParam();
     TempDir dir;
-    dir.write("src/Shader/depth_vert.shader", "#version 450 core\nvoid main() { broken }\n");
-    dir.write("src/Shader/depth_frag.shader", "#version 450 core\nvoid main() {}\n");
+    dir.write("src/Shader/depth_vert.shader", c.vertex);
+    dir.write("src/Shader/depth_frag.shader", c.fragment);
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     Shader shader;
@@ -175,13 +194,19 @@ TEST_F(GLTest, BrokenStageIsStillLinkedAndTheLinkFailureIsReported)
     const std::string err = testing::internal::GetCapturedStderr();
     std::filesystem::current_path(previous);
 
-    EXPECT_NE(err.find("Error in compileShader for src/Shader/depth_vert.shader: "), std::string::npos) << err;
-    EXPECT_NE(err.find("Error in linking program of src/Shader/depth_vert.shader, src/Shader/depth_frag.shader: "),
-        std::string::npos) << err;
+    EXPECT_EQ(err.find("Error in compileShader for src/Shader/depth_vert.shader: ") != std::string::npos,
+        c.compileLine) << err;
+    EXPECT_EQ(err.find("Error in linking program of src/Shader/depth_vert.shader, src/Shader/depth_frag.shader: ")
+            != std::string::npos,
+        c.linkLine) << err;
+    EXPECT_EQ(err.find("\n\n"), std::string::npos) << "no empty lines: " << err;
     GLint attachedCount = 0;
     glGetProgramiv(shader.id, GL_ATTACHED_SHADERS, &attachedCount);
     EXPECT_EQ(attachedCount, 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, BrokenProgram, ::testing::ValuesIn(brokenProgramCases),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GLTest, UnbuiltShaderIsDestroyedSafely)
 {

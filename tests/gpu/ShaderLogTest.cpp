@@ -37,6 +37,12 @@ const LogCase logCases[] = {
     {"BlankLinesAreDropped", "\n  \n0:2(1): error: e\n\n", 0, {path + ":2: error: e"}},
     {"EmptyLogSaysSo", "", 0, {path + ": did not compile (the driver gave no log)"}},
     {"NotANumberAfterTheColon", "0:abc: odd\n", 0, {path + ": 0:abc: odd"}},
+    // Mesa's messages for one undeclared name: the first says what is wrong.
+    {"OneLineOfTheFileOnce",
+        "0:200(32): error: `undeclaredAmbient' undeclared\n0:200(15): error: operands to arithmetic operators must be "
+        "numeric\n0:200(15): error: operands to arithmetic operators must be numeric\n0:204(1): error: later\n",
+        0, {path + ":200: error: `undeclaredAmbient' undeclared", path + ":204: error: later"}},
+    {"AMessageWithoutALineOnce", "error: odd\nerror: odd\n", 0, {path + ": error: odd"}},
 };
 
 class CompileLogLines : public ::testing::TestWithParam<LogCase> {};
@@ -48,6 +54,37 @@ TEST_P(CompileLogLines, NameTheFileAndItsLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, CompileLogLines, ::testing::ValuesIn(logCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DriverTextCase {
+    const char* name;
+    const char* log;
+    int insertedLines;
+    std::vector<std::string> expected;
+};
+
+// Start-up reports keep the driver's own words; only the line number becomes the file's.
+const DriverTextCase driverTextCases[] = {
+    {"Mesa", "0:13(5): error: syntax error\n", 1, {"0:12(5): error: syntax error"}},
+    {"Nvidia", "0(9) : error C0000: x\n", 2, {"0(7) : error C0000: x"}},
+    {"PrefixedSeverity", "ERROR: 0:4: 'x' : undeclared identifier\n", 1, {"ERROR: 0:3: 'x' : undeclared identifier"}},
+    {"NoDefinitions", "0:7(2): error: e\n0:7(9): error: f\n", 0, {"0:7(2): error: e"}},
+    {"WithoutALine", "error: linking failed\n", 3, {"error: linking failed"}},
+    {"Empty", "", 1, {}},
+};
+
+class CompileMessages : public ::testing::TestWithParam<DriverTextCase> {};
+
+TEST_P(CompileMessages, KeepTheDriversWordsAtTheFilesLine)
+{
+    const DriverTextCase& c = GetParam();
+    std::vector<std::string> texts;
+    for (const CompileMessage& message : compileMessages(c.log, c.insertedLines))
+        texts.push_back(message.driverText);
+    EXPECT_EQ(texts, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, CompileMessages, ::testing::ValuesIn(driverTextCases),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShaderLog, LineCountOfDefinitions)

@@ -42,6 +42,15 @@ struct RecordedSources {
     }
 };
 
+// The frames of a rebuild: one call each until it is over.
+Shader::Rebuild rebuildOverFrames(Shader& shader, std::vector<std::string>* failures = nullptr)
+{
+    Shader::Rebuild outcome = Shader::Rebuild::UnderWay;
+    for (int frame = 0; frame < 10000 && outcome == Shader::Rebuild::UnderWay; ++frame)
+        outcome = shader.rebuild(failures);
+    return outcome;
+}
+
 struct BuilderCase {
     const char* name;
     void (*build)(Shader&);
@@ -72,7 +81,7 @@ TEST_P(RebuildOfAProgram, HandsTheDriverTheSameTextAndLinks)
         RecordedSources recorded;
         GetParam().build(shader);
         built = recorded.take();
-        ok = shader.rebuild(&failures);
+        ok = rebuildOverFrames(shader, &failures) == Shader::Rebuild::Swapped;
         rebuilt = recorded.take();
     }
     EXPECT_TRUE(ok);
@@ -181,7 +190,7 @@ TEST_F(RebuiltProgram, KeepsEveryUniformValueOfTheRunningProgram)
     glProgramUniform1i(before, shader.getUniformLocation("cube"), 11);
     glProgramUniform2d(before, shader.getUniformLocation("dv2"), 0.125, 1e10);
 
-    ASSERT_TRUE(shader.rebuild());
+    ASSERT_EQ(rebuildOverFrames(shader), Shader::Rebuild::Swapped);
     ASSERT_NE(shader.id, before) << "a new program is swapped in";
     EXPECT_EQ(glIsProgram(before), GL_FALSE) << "the old one is deleted";
     EXPECT_TRUE(shader.uniformLocationCache.empty()) << "locations of the old program are forgotten";
@@ -228,7 +237,7 @@ TEST_F(RebuiltProgram, AUniformThatChangedTypeStartsAfresh)
     edited.replace(edited.find("uniform float f;"), 16, "uniform vec2  f;");
     edited.replace(edited.find("sum = f +"), 9, "sum = f.x +");
     dir.write("many_frag.shader", edited);
-    ASSERT_TRUE(shader.rebuild());
+    ASSERT_EQ(rebuildOverFrames(shader), Shader::Rebuild::Swapped);
     GLfloat f[2] = {-1.0f, -1.0f};
     glGetUniformfv(shader.id, shader.getUniformLocation("f"), f);
     EXPECT_EQ(f[0], 0.0f);
@@ -272,7 +281,7 @@ TEST_P(FailedRebuild, KeepsTheRunningProgramAndSaysWhere)
 
     std::vector<std::string> failures;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(shader.rebuild(&failures));
+    EXPECT_EQ(rebuildOverFrames(shader, &failures), Shader::Rebuild::Kept);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "reporting is the caller's";
     EXPECT_EQ(shader.id, running);
     EXPECT_EQ(glIsProgram(running), GL_TRUE);
@@ -290,6 +299,101 @@ TEST_P(FailedRebuild, KeepsTheRunningProgramAndSaysWhere)
 
 INSTANTIATE_TEST_SUITE_P(Table, FailedRebuild, ::testing::ValuesIn(failureCases),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file saved with a byte-order mark: start-up and a rebuild hand the driver the same text,
+// without the mark, because both read the file the same way.
+TEST_F(RebuiltProgram, StartUpAndRebuildReadTheFileAlike)
+{
+    const std::string text = "#version 450 core\nout vec4 colour;\nvoid main() { colour = vec4(1.0); }\n";
+    dir.write("many_frag.shader", "\xEF\xBB\xBF" + text);
+    Shader shader;
+    std::vector<std::string> built;
+    std::vector<std::string> rebuilt;
+    {
+        RecordedSources recorded;
+        buildProgram(shader, {{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment, "#define VARIANT\n"}});
+        built = recorded.take();
+        EXPECT_EQ(rebuildOverFrames(shader), Shader::Rebuild::Swapped);
+        rebuilt = recorded.take();
+    }
+    ASSERT_EQ(built.size(), 2u);
+    EXPECT_EQ(built[1], "#version 450 core\n#define VARIANT\nout vec4 colour;\nvoid main() { colour = vec4(1.0); }\n");
+    EXPECT_EQ(rebuilt, built);
+}
+
+// A driver that compiles in parallel and is slow about it: "not done" to the first questions.
+PFNGLGETSHADERIVPROC realGetShaderiv = nullptr;
+PFNGLGETPROGRAMIVPROC realGetProgramiv = nullptr;
+int notDoneAnswers = 0;
+int completionQuestions = 0;
+
+void answerCompletion(GLint* value)
+{
+    ++completionQuestions;
+    if (notDoneAnswers > 0) {
+        --notDoneAnswers;
+        *value = GL_FALSE;
+    }
+}
+
+void GLAPIENTRY slowGetShaderiv(GLuint shader, GLenum name, GLint* value)
+{
+    realGetShaderiv(shader, name, value);
+    if (name == GL_COMPLETION_STATUS_ARB)
+        answerCompletion(value);
+}
+
+void GLAPIENTRY slowGetProgramiv(GLuint program, GLenum name, GLint* value)
+{
+    realGetProgramiv(program, name, value);
+    if (name == GL_COMPLETION_STATUS_ARB)
+        answerCompletion(value);
+}
+
+struct SlowDriver {
+    explicit SlowDriver(int notDone)
+    {
+        realGetShaderiv = glGetShaderiv;
+        realGetProgramiv = glGetProgramiv;
+        glGetShaderiv = slowGetShaderiv;
+        glGetProgramiv = slowGetProgramiv;
+        notDoneAnswers = notDone;
+        completionQuestions = 0;
+    }
+    ~SlowDriver()
+    {
+        glGetShaderiv = realGetShaderiv;
+        glGetProgramiv = realGetProgramiv;
+    }
+};
+
+// Each frame asks each object at most once whether it is done, and the running program draws
+// until the frame that finds the new one done.
+TEST_F(RebuiltProgram, AsksTheDriverOnceAFrameAndSwapsWhenDone)
+{
+    if (!ProgramRebuild::parallelCompile())
+        GTEST_SKIP() << "this driver compiles within the calls; there is nothing to wait for";
+    Shader shader;
+    buildProgram(shader, {{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}});
+    const GLuint running = shader.id;
+    SlowDriver slow(7);
+    int frames = 0;
+    Shader::Rebuild outcome = Shader::Rebuild::UnderWay;
+    while (outcome == Shader::Rebuild::UnderWay && frames < 100) {
+        const int asked = completionQuestions;
+        outcome = shader.rebuild();
+        ++frames;
+        EXPECT_LE(completionQuestions - asked, 3) << "two stages and the program, once each, in frame " << frames;
+        if (outcome == Shader::Rebuild::UnderWay) {
+            EXPECT_EQ(shader.id, running) << "frame " << frames;
+            EXPECT_TRUE(shader.rebuilding());
+        }
+    }
+    EXPECT_EQ(outcome, Shader::Rebuild::Swapped);
+    EXPECT_GE(frames, 4) << "seven answers of \"not done\" take several frames";
+    EXPECT_NE(shader.id, running);
+    EXPECT_FALSE(shader.rebuilding());
+}
 
 TEST_F(GLTest, BuildersRememberTheirStages)
 {

@@ -11,6 +11,8 @@
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -199,6 +201,35 @@ TEST_F(ShaderReloading, AllOnRequestWithTheFilesUnchanged)
     EXPECT_TRUE(shows(program, 255, 0, 0));
 }
 
+// The folder moved to another file system and back comes back a copy: the watch of the old one
+// is lost. One line says so, one line says it is watched again, and saves are seen again.
+TEST_F(ShaderReloading, TheFolderGoneAndBackIsWatchedAgain)
+{
+    const std::string away = dir.path().string() + "-away";
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    std::filesystem::rename(dir.path(), away);
+    frame(program);
+    const std::string stopped = testing::internal::GetCapturedStderr();
+    std::filesystem::copy(away, dir.path(), std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(away);
+    testing::internal::CaptureStderr();
+    const bool watchedAgain = framesUntil([&] {
+        frame(program);
+        return reloader->watching() && reloader->underWay() == 0;
+    });
+    save(colourSource(blue), Save::InPlace);
+    const bool seen = framesUntil([&] { return shows(program, 0, 0, 255) && shows(variant, 0, 0, 255); });
+    const std::string resumed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(watchedAgain) << reloader->watchError();
+    EXPECT_TRUE(seen) << "the save after the folder came back";
+    EXPECT_EQ(stopped,
+        "Shader files are no longer watched (" + dir.path().string() + " was moved away); F9 still reloads them\n");
+    EXPECT_NE(resumed.find("Shader files are watched again: " + dir.path().string() + "\n"), std::string::npos)
+        << resumed;
+}
+
 // A program that goes away between frames takes its rebuild with it.
 TEST_F(ShaderReloading, ProgramsThatWentAwayAreDropped)
 {
@@ -215,6 +246,92 @@ TEST_F(ShaderReloading, ProgramsThatWentAwayAreDropped)
     EXPECT_EQ(variant.id, variantAtDrop);
     EXPECT_EQ(reloader->underWay(), 0);
 }
+
+// Reads that wait until the test lets them go, or two seconds pass: a frame that waits for one
+// lets it end before the test does.
+struct HeldReads {
+    std::mutex mutex;
+    std::condition_variable letGo;
+    bool released = false;
+    int started = 0;
+    int ended = 0;
+
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        letGo.notify_all();
+    }
+    int count(const int& which)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return which;
+    }
+};
+
+ShaderReloader::Reader heldReader(const std::shared_ptr<HeldReads>& held)
+{
+    return [held](const std::vector<ShaderStage>& stages) {
+        {
+            std::unique_lock<std::mutex> lock(held->mutex);
+            ++held->started;
+            held->letGo.wait_for(lock, std::chrono::seconds(2), [&] { return held->released; });
+            ++held->ended;
+        }
+        return readStageSources(stages);
+    };
+}
+
+struct RunningReadCase {
+    const char* name;
+    // What the next frame brings while the first read runs; the programs it is given.
+    bool requestAgain;
+    bool programStays;
+};
+
+const RunningReadCase runningReadCases[] = {
+    {"ANewerRequestIsQueued", true, true},
+    {"AProgramThatWentAwayIsNotWaitedFor", false, false},
+};
+
+class RunningRead : public ShaderReloading, public ::testing::WithParamInterface<RunningReadCase> {};
+
+// The frame after a read has started never waits for it: a newer request reads again once it is
+// done, and the program is swapped in once, from the newer read.
+TEST_P(RunningRead, DoesNotHoldTheFrame)
+{
+    const RunningReadCase& c = GetParam();
+    const auto held = std::make_shared<HeldReads>();
+    reloader = std::make_unique<ShaderReloader>(dir.path().string(), 0.02, heldReader(held));
+    const unsigned before = program.id;
+    const std::vector<Shader*> programs = c.programStays ? std::vector<Shader*> {&program} : std::vector<Shader*> {};
+    testing::internal::CaptureStdout();
+    reloader->reloadAll();
+    reloader->poll({&program});
+    const auto begun = std::chrono::steady_clock::now();
+    while (held->count(held->started) == 0 && std::chrono::steady_clock::now() - begun < std::chrono::seconds(1)) {
+    }
+    ASSERT_EQ(held->count(held->started), 1);
+    if (c.requestAgain)
+        reloader->reloadAll();
+    reloader->poll(programs);
+    EXPECT_EQ(held->count(held->ended), 0) << "the frame waited for the running read";
+    EXPECT_EQ(reloader->underWay(), c.programStays ? 1 : 0);
+
+    held->release();
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)
+        && (reloader->underWay() > 0 || held->count(held->ended) < held->count(held->started)
+            || (c.programStays && reloader->reloaded() == 0)))
+        reloader->poll(programs);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(reloader->reloaded(), c.programStays ? 1 : 0);
+    EXPECT_EQ(held->count(held->started), c.requestAgain ? 2 : 1);
+    EXPECT_EQ(program.id != before, c.programStays);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RunningRead, ::testing::ValuesIn(runningReadCases),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The viewer's own programs, rebuilt from src/Shader on request, keep what their passes set once.
 TEST_F(GLTest, TheRenderersProgramsReloadWithTheirValues)
