@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <future>
@@ -78,6 +79,8 @@ private:
     Town& town;
     std::deque<Request> pending;
     std::vector<std::string> refusals;
+    // Set when the town goes: a running import process is ended and the rest refused at once.
+    std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>>(false);
     // Made with the first request: a front end that never opens a file starts no thread.
     std::unique_ptr<WorkerPool> workers;
 };
