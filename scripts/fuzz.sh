@@ -36,13 +36,15 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-all_targets=(fuzz_dds fuzz_image fuzz_settings fuzz_camera_path fuzz_layout fuzz_model_obj fuzz_model_dae fuzz_model_gltf)
+all_targets=(fuzz_dds fuzz_image fuzz_settings fuzz_camera_path fuzz_layout fuzz_model_obj fuzz_model_dae fuzz_model_gltf
+  fuzz_import_wire)
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 
 # Inputs per target in the gate, each about half a minute's work on a 2-core machine; a model
 # target starts again at most this many times after third-party faults.
 declare -A gate_runs=([fuzz_dds]=2000000 [fuzz_image]=30000 [fuzz_settings]=200000 [fuzz_camera_path]=150000
-  [fuzz_layout]=150000 [fuzz_model_obj]=300 [fuzz_model_dae]=2000 [fuzz_model_gltf]=2000)
+  [fuzz_layout]=150000 [fuzz_model_obj]=300 [fuzz_model_dae]=2000 [fuzz_model_gltf]=2000
+  [fuzz_import_wire]=100000)
 gate_attempts=12
 if [ -n "$seconds" ]; then
   mode=explore
@@ -62,7 +64,10 @@ start_time=$SECONDS
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS="-fmacro-prefix-map=$root/=" -DCMAKE_CXX_FLAGS="-fmacro-prefix-map=$root/=" \
   -DELDVARRA_FUZZ=ON -DELDVARRA_SANITIZE=ON -DELDVARRA_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+build_targets=("${targets[@]}")
+# The import stream's seeds are what the import process sends for the model seeds.
+[[ " ${targets[*]} " != *" fuzz_import_wire "* ]] || build_targets+=(eldvarra-import)
+cmake --build "$build" -j"$(nproc)" --target "${build_targets[@]}"
 build_seconds=$((SECONDS - start_time))
 
 # The generated pack: the one in assets/ when a build has written it, else a fresh one.
@@ -75,7 +80,7 @@ fi
 
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{fuzz_dds,fuzz_image,fuzz_settings,fuzz_camera_path,fuzz_layout,fuzz_model_obj,fuzz_model_dae,fuzz_model_gltf}
+mkdir -p "$seeds"/{fuzz_dds,fuzz_image,fuzz_settings,fuzz_camera_path,fuzz_layout,fuzz_model_obj,fuzz_model_dae,fuzz_model_gltf,fuzz_import_wire}
 
 # Little-endian 32-bit words as raw bytes.
 le32() { local v; for v in "$@"; do printf "\\x$(printf %02x $((v & 255)))\\x$(printf %02x $(((v >> 8) & 255)))\\x$(printf %02x $(((v >> 16) & 255)))\\x$(printf %02x $(((v >> 24) & 255)))"; done; }
@@ -129,6 +134,11 @@ cp fuzz/seeds/model_obj/*.obj "$seeds/fuzz_model_obj/"
 for file in "$pack"/models/*/*.obj; do cp "$file" "$seeds/fuzz_model_obj/pack_$(basename "$file")"; done
 cp fuzz/seeds/model_dae/*.dae "$seeds/fuzz_model_dae/"
 cp fuzz/seeds/model_gltf/* "$seeds/fuzz_model_gltf/"
+if [ -x "$build/tools/import/eldvarra-import" ]; then
+  for file in fuzz/seeds/model_gltf/* fuzz/seeds/model_obj/*.obj; do
+    "$build/tools/import/eldvarra-import" --max-texture 64 "$file" >"$seeds/fuzz_import_wire/$(basename "$file").eimp" 2>/dev/null || true
+  done
+fi
 # The smallest pack file, the tower (the buildings, characters and clips are far larger and
 # would make every input slow).
 for file in "$pack/models/Medieval tower/Medieval tower_High/Medieval tower_mid.dae"; do

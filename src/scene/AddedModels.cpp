@@ -4,6 +4,7 @@
 #include "common/WorkerPool.h"
 #include "gpu/Texture.h"
 #include "scene/AddedPlacement.h"
+#include "scene/ImportProcess.h"
 #include "scene/ObjectBounds.h"
 #include "scene/SceneLayout.h"
 #include "scene/Town.h"
@@ -73,7 +74,11 @@ AddedModels::AddedModels(Town& town)
 {
 }
 
-AddedModels::~AddedModels() = default;
+AddedModels::~AddedModels()
+{
+    // The worker pool's end waits for its thread; the import it runs gives way within a poll.
+    closing->store(true);
+}
 
 void AddedModels::add(const std::string& path, const AddPlace& place)
 {
@@ -91,9 +96,10 @@ void AddedModels::add(const std::string& path, const AddPlace& place)
     request.path = path;
     request.fileName = std::filesystem::path(path).filename().string();
     request.place = place;
-    request.import = workers->submit([path, maxTexture] {
+    std::shared_ptr<std::atomic<bool>> cancel = closing;
+    request.import = workers->submit([path, maxTexture, cancel] {
         giveWayToTheFrame();
-        return importUserModel(path, maxTexture);
+        return importUserModelIsolated(path, maxTexture, ImportLimits(), cancel.get());
     });
     pending.push_back(std::move(request));
 }

@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <future>
@@ -112,6 +113,8 @@ private:
     std::vector<HeldLine> held;
     // Start-row slots given so far.
     std::size_t startSlotsTaken = 0;
+    // Set when the town goes: a running import process is ended and the rest refused at once.
+    std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>>(false);
     // Made with the first request: a front end that never opens a file starts no thread.
     std::unique_ptr<WorkerPool> workers;
 };
