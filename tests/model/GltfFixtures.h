@@ -96,6 +96,13 @@ public:
         return add(values.data(), values.size(), 5121, values.size() / 4, "VEC4", "");
     }
 
+    // Any accessor over raw bytes: `extra` holds further members (",\"normalized\":true").
+    int raw(const std::string& bytes, int componentType, std::size_t count, const char* type,
+        const std::string& extra = "")
+    {
+        return add(bytes.data(), bytes.size(), componentType, count, type, extra);
+    }
+
     // Raw bytes (an image a GLB carries) as a buffer view of their own; returns its index.
     int view(const std::string& bytes)
     {
