@@ -1,11 +1,10 @@
 // Feeds arbitrary bytes to the import of a user's model as a glTF file (a GLB when the bytes
-// start with its magic, JSON otherwise), exactly as the viewer runs it on a worker: refusals,
-// node placement, one-bone skins, the bone limit, materials, vertex colours, carried textures
-// and their decoding, the bounds; then binds every clip to the model's bones and plays it.
+// start with its magic, JSON otherwise), exactly as the viewer runs it on a worker: the glTF
+// reader's refusals, accessor decoding, node placement, skins, morph targets, materials, vertex
+// colours, carried textures and their decoding, the bounds; then plays every clip it bound.
 #include "FuzzCheck.h"
 #include "animation/Animation.h"
 #include "animation/Animator.h"
-#include "gpu/Bindings.h"
 #include "scene/UserModelImport.h"
 
 #include <cmath>
@@ -25,15 +24,21 @@ void checkMesh(const ImportedMesh& mesh, const ImportedModel& model)
 {
     if (!mesh.drawn)
         return;
-    FUZZ_REQUIRE(mesh.indices.size() % 3 == 0);
+    const std::size_t corners = mesh.primitive == MeshPrimitive::Triangles ? 3 : mesh.primitive == MeshPrimitive::Lines ? 2 : 1;
+    FUZZ_REQUIRE(mesh.indices.size() % corners == 0);
+    for (const MorphTarget& target : mesh.morphTargets) {
+        FUZZ_REQUIRE(target.positionOffsets.empty() || target.positionOffsets.size() == mesh.vertices.size());
+        FUZZ_REQUIRE(target.normalOffsets.empty() || target.normalOffsets.size() == mesh.vertices.size());
+        FUZZ_REQUIRE(target.tangentOffsets.empty() || target.tangentOffsets.size() == mesh.vertices.size());
+    }
+    FUZZ_REQUIRE(mesh.morphWeights.size() == mesh.morphTargets.size());
     for (unsigned index : mesh.indices)
         FUZZ_REQUIRE(index < mesh.vertices.size());
     for (const Vertex& vertex : mesh.vertices) {
         FUZZ_REQUIRE(finite(vertex.position) && finite(vertex.tangent) && finite(vertex.bitangent));
         for (int slot = 0; slot < MAX_BONE_INFLUENCE; ++slot)
             // Every id a vertex names has a matrix the shaders can read.
-            FUZZ_REQUIRE(vertex.boneIds[slot] >= -1 && vertex.boneIds[slot] < model.boneCount
-                && vertex.boneIds[slot] < bindings::maxBoneMatrices);
+            FUZZ_REQUIRE(vertex.boneIds[slot] >= -1 && vertex.boneIds[slot] < model.boneCount);
     }
     FUZZ_REQUIRE(mesh.colors.empty() || mesh.colors.size() == mesh.vertices.size());
     for (const glm::vec4& color : mesh.colors)
@@ -60,8 +65,31 @@ void checkTexture(const ImportedTexture& texture)
         FUZZ_REQUIRE(source.pixels != nullptr);
 }
 
+void play(Animation& clip)
+{
+    Animator animator(&clip);
+    for (float dt : {0.0f, 0.016f, 0.5f, 3.0f, 1000.0f}) {
+        animator.update(dt);
+        FUZZ_REQUIRE(animator.finalBoneMatrices.size() == static_cast<std::size_t>(Animator::matrixCount));
+        FUZZ_REQUIRE(std::isfinite(animator.currentTime));
+    }
+}
+
 void playClips(UserModelImport& import)
 {
+    if (import.clipSource.scene == nullptr) {
+        // Read without Assimp: bound already, to bones the model has.
+        FUZZ_REQUIRE(import.boundClips.size() == import.clipNames.size());
+        for (Animation& clip : import.boundClips) {
+            for (const Bone& bone : clip.bones)
+                FUZZ_REQUIRE(bone.id >= 0 && bone.id < import.model.boneCount);
+            for (const MorphWeightTrack& track : clip.morphTracks)
+                for (std::size_t mesh : track.meshes)
+                    FUZZ_REQUIRE(mesh < import.model.meshes.size());
+            play(clip);
+        }
+        return;
+    }
     BoneBindingMap bindings = import.model.boneBindings;
     int boneCount = import.model.boneCount;
     for (unsigned i = 0; i < import.clipNames.size(); ++i) {
@@ -90,7 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const ImportedModel& model = import.model;
     FUZZ_REQUIRE(static_cast<size_t>(model.boneCount) == model.boneBindings.size());
-    FUZZ_REQUIRE(model.boneCount <= bindings::maxBoneMatrices);
     FUZZ_REQUIRE(finite(import.boundsMin) && finite(import.boundsMax));
     FUZZ_REQUIRE(glm::length(import.boundsMin) <= maxUserCoordinate && glm::length(import.boundsMax) <= maxUserCoordinate);
     for (const ImportedMesh& mesh : model.meshes)

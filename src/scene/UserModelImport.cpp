@@ -2,6 +2,7 @@
 
 #include "model/GlbHeader.h"
 #include "model/Model.h"
+#include "model/gltf/GltfReader.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
@@ -85,6 +86,24 @@ bool wantsClips(const UserModelImport& result)
     return result.ok() && result.model.animationCount > 0 && !result.model.animationDropped;
 }
 
+// glTF through its own reader; false for a file it leaves to Assimp (Draco-compressed meshes,
+// which Assimp decodes).
+bool readAsGltf(UserModelImport& result, gltf::GltfImport&& read, int maxTextureDimension)
+{
+    if (read.needsDraco)
+        return false;
+    result.error = read.refusal;
+    if (!result.ok())
+        return true;
+    result.model = std::move(read.model);
+    finishImport(result, maxTextureDimension);
+    if (result.ok()) {
+        result.boundClips = std::move(read.clips);
+        result.clipNames = std::move(read.clipNames);
+    }
+    return true;
+}
+
 } // namespace
 
 bool measureBounds(const ImportedModel& model, glm::vec3& boundsMin, glm::vec3& boundsMax)
@@ -146,6 +165,8 @@ UserModelImport importUserModel(const std::string& path, int maxTextureDimension
     result.error = refusalBeforeReading(path);
     if (!result.ok())
         return result;
+    if (gltf::isGltfPath(path) && readAsGltf(result, gltf::readGltfFile(path), maxTextureDimension))
+        return result;
     result.model = importModel(path, userOptions());
     finishImport(result, maxTextureDimension);
     if (wantsClips(result)) {
@@ -171,6 +192,9 @@ UserModelImport importUserModelFromMemory(const void* data, std::size_t size, co
     }
     result.error = glbLengthRefusal(static_cast<const unsigned char*>(data), std::min(size, glbHeadBytes), size);
     if (!result.ok())
+        return result;
+    if (gltf::isGltfFormat(formatHint)
+        && readAsGltf(result, gltf::readGltf(static_cast<const unsigned char*>(data), size, directory), maxTextureDimension))
         return result;
     result.model = importModelFromMemory(data, size, formatHint, userOptions(), directory);
     finishImport(result, maxTextureDimension);

@@ -53,6 +53,20 @@ inline std::string solidPng(int size, unsigned char r, unsigned char g, unsigned
     return png;
 }
 
+// A 2 x 2 PNG (RGB): its first row (the image's top) `top`, its second `bottom`.
+inline std::string twoRowPng(const unsigned char top[3], const unsigned char bottom[3])
+{
+    const unsigned char pixels[12] = {top[0], top[1], top[2], top[0], top[1], top[2], bottom[0], bottom[1], bottom[2],
+        bottom[0], bottom[1], bottom[2]};
+    std::string png;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int length) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(length));
+        },
+        &png, 2, 2, 3, pixels, 6);
+    return png;
+}
+
 // The start of a PNG whose header claims width x height pixels; no pixel data follows.
 inline std::string pngHeaderOnly(std::uint32_t width, std::uint32_t height)
 {
@@ -94,6 +108,13 @@ public:
     int joints(const std::vector<std::uint8_t>& values)
     {
         return add(values.data(), values.size(), 5121, values.size() / 4, "VEC4", "");
+    }
+
+    // Any accessor over raw bytes: `extra` holds further members (",\"normalized\":true").
+    int raw(const std::string& bytes, int componentType, std::size_t count, const char* type,
+        const std::string& extra = "")
+    {
+        return add(bytes.data(), bytes.size(), componentType, count, type, extra);
     }
 
     // Raw bytes (an image a GLB carries) as a buffer view of their own; returns its index.

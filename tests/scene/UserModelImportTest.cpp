@@ -188,7 +188,8 @@ TEST(UserModelImport, AnAcceptedFileHasFiniteBoundsDecodedTexturesAndItsClipsNam
     EXPECT_EQ(result.boundsMin, glm::vec3(1, 2, 3));
     EXPECT_EQ(result.boundsMax, glm::vec3(2, 3, 3));
     EXPECT_EQ(result.clipNames, (std::vector<std::string> {"Walk", "clip 2"}));
-    ASSERT_NE(result.clipSource.scene, nullptr);
+    // Read without Assimp: the clips arrive bound, with no clip scene kept.
+    EXPECT_EQ(result.boundClips.size(), 2u);
     // The white map under the material is ready to upload.
     ASSERT_EQ(result.model.textures.size(), 1u);
     EXPECT_NE(result.model.textures[0].source.pixels, nullptr);
