@@ -7,6 +7,7 @@
 #include <assimp/Importer.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -21,11 +22,10 @@ public:
 
     size_t Read(void* buffer, size_t size, size_t count) override
     {
-        if (size == 0 || count == 0 || position >= file.size)
+        if (size == 0 || count == 0 || position >= file.size || count > SIZE_MAX / size)
             return 0;
-        // Whole elements only, as fread counts them.
-        const size_t fit = std::min(count, (file.size - position) / size);
-        const size_t got = file.readAt(position, buffer, fit * size);
+        // As fread: every byte there is, counted in whole elements.
+        const size_t got = file.readAt(position, buffer, std::min(size * count, file.size - position));
         position += got;
         return got / size;
     }
