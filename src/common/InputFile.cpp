@@ -136,7 +136,7 @@ OpenedInputFile openInputFile(const std::string& path, std::size_t limitBytes)
     return file;
 }
 
-InputFile readInputBytes(const std::string& path, std::size_t limitBytes)
+InputFile readInputFile(const std::string& path, std::size_t limitBytes)
 {
     const OpenedInputFile file = openInputFile(path, limitBytes);
     InputFile result;
@@ -167,13 +167,6 @@ InputFile readInputBytes(const std::string& path, std::size_t limitBytes)
     }
     if (text.size() > limitBytes)
         return refused("grew past the limit of " + sizeText(limitBytes) + " while being read");
+    stripByteOrderMark(text);
     return result;
-}
-
-InputFile readInputFile(const std::string& path, std::size_t limitBytes)
-{
-    InputFile file = readInputBytes(path, limitBytes);
-    if (file.read())
-        stripByteOrderMark(file.text);
-    return file;
 }

@@ -25,12 +25,12 @@ struct InputFile {
 };
 
 InputFile readInputFile(const std::string& path, std::size_t limitBytes);
-// The same for binary files (images, model buffers): the bytes exactly as stored, no mark dropped.
-InputFile readInputBytes(const std::string& path, std::size_t limitBytes);
 
 // An input file opened as readInputFile opens it (without blocking, regular files only, no larger
-// than the limit) and held open for reads in place, for readers that take a file piecemeal
-// (Assimp's importers probe a model file's head many times before one reads it whole).
+// than the limit) and held open for reads in place: for binary files, whose bytes are taken as
+// stored, and for readers that take a file piecemeal (Assimp's importers probe a model file's
+// head many times before one reads it whole). Only the size seen at the open is ever read, so a
+// kernel file that claims to be empty reads as empty.
 class OpenedInputFile {
 public:
     OpenedInputFile() = default;
@@ -55,7 +55,7 @@ public:
 
 private:
     friend OpenedInputFile openInputFile(const std::string& path, std::size_t limitBytes);
-    friend InputFile readInputBytes(const std::string& path, std::size_t limitBytes);
+    friend InputFile readInputFile(const std::string& path, std::size_t limitBytes);
     int descriptor = -1;
 };
 

@@ -23,14 +23,15 @@ bool prepareImageBytes(std::vector<unsigned char>& bytes)
 unsigned char* decodeImageFile(const std::string& path, int* width, int* height, int* channels, int desiredChannels,
     int maxDimension, std::string* readFailure)
 {
-    // Measured at the open: a file over the limit is not read into memory.
-    const InputFile file = readInputBytes(path, maxTextureFileBytes);
-    if (!file.read()) {
+    // Measured at the open: a file over the limit is not read at all.
+    const OpenedInputFile file = openInputFile(path, maxTextureFileBytes);
+    if (!file.open()) {
         if (readFailure != nullptr)
             *readFailure = file.reason;
         return nullptr;
     }
-    std::vector<unsigned char> bytes(file.text.begin(), file.text.end());
+    std::vector<unsigned char> bytes(file.size);
+    bytes.resize(file.readAt(0, bytes.data(), bytes.size()));
     return decodeImageBytes(bytes, width, height, channels, desiredChannels, maxDimension);
 }
 

@@ -7,7 +7,6 @@
 
 #include <stb_image.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -81,15 +80,14 @@ TextureSource readDdsSource(const std::string& path, int maxDimension)
 {
     TextureSource source;
     source.path = path;
-    InputFile file = readInputBytes(path, maxTextureFileBytes);
-    if (!file.read()) {
+    const OpenedInputFile file = openInputFile(path, maxTextureFileBytes);
+    if (!file.open()) {
         source.kind = TextureSource::Kind::DdsOpenFailed;
         source.readFailure = file.reason;
         return source;
     }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(file.text.data());
-    const std::size_t size = file.text.size();
-    source.header = dds::parseHeader(bytes, std::min(size, dds::headerSize));
+    unsigned char headerBytes[dds::headerSize] = {};
+    source.header = dds::parseHeader(headerBytes, file.readAt(0, headerBytes, sizeof headerBytes));
     switch (source.header.status) {
     case dds::HeaderStatus::TooShort:
         source.kind = TextureSource::Kind::DdsHeaderTooShort;
@@ -99,7 +97,9 @@ TextureSource readDdsSource(const std::string& path, int maxDimension)
             source.kind = TextureSource::Kind::DdsSizeUnusable;
         } else {
             source.kind = TextureSource::Kind::DdsLevels;
-            source.levelData.assign(bytes + dds::headerSize, bytes + size);
+            // Only what was actually read counts, should the file shrink meanwhile.
+            source.levelData.resize(file.size - dds::headerSize);
+            source.levelData.resize(file.readAt(dds::headerSize, source.levelData.data(), source.levelData.size()));
             source.plan = dds::planLevels(source.header, source.levelData.size());
         }
         break;
