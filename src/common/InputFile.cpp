@@ -1,5 +1,6 @@
 #include "common/InputFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -27,22 +28,6 @@ const char* kindOf(mode_t mode)
     return "not a plain file";
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : fd(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    const int fd;
-};
-
 InputFile refused(std::string reason)
 {
     InputFile file;
@@ -69,33 +54,105 @@ void stripByteOrderMark(std::string& text)
         text.erase(0, 3);
 }
 
-InputFile readInputBytes(const std::string& path, std::size_t limitBytes)
+OpenedInputFile::~OpenedInputFile()
 {
-    // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer forever.
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.fd < 0) {
-        InputFile result;
-        result.systemError = errno;
-        result.reason = std::strerror(result.systemError);
-        return result;
+    if (descriptor >= 0)
+        ::close(descriptor);
+}
+
+OpenedInputFile::OpenedInputFile(OpenedInputFile&& other) noexcept
+    : status(other.status)
+    , reason(std::move(other.reason))
+    , systemError(other.systemError)
+    , size(other.size)
+    , descriptor(other.descriptor)
+{
+    other.descriptor = -1;
+    other.status = InputFile::Status::CannotOpen;
+}
+
+OpenedInputFile& OpenedInputFile::operator=(OpenedInputFile&& other) noexcept
+{
+    if (this != &other) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        status = other.status;
+        reason = std::move(other.reason);
+        systemError = other.systemError;
+        size = other.size;
+        descriptor = other.descriptor;
+        other.descriptor = -1;
+        other.status = InputFile::Status::CannotOpen;
     }
+    return *this;
+}
+
+std::size_t OpenedInputFile::readAt(std::size_t offset, void* into, std::size_t count) const
+{
+    if (descriptor < 0 || offset >= size)
+        return 0;
+    count = std::min(count, size - offset);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(descriptor, static_cast<char*>(into) + done, count - done,
+            static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+OpenedInputFile openInputFile(const std::string& path, std::size_t limitBytes)
+{
+    OpenedInputFile file;
+    // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer forever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        file.systemError = errno;
+        file.reason = std::strerror(file.systemError);
+        return file;
+    }
+    file.descriptor = fd;
     // The opened descriptor, not the name: the file cannot be swapped between check and read.
     struct stat info {};
-    if (::fstat(file.fd, &info) != 0)
-        return refused(std::strerror(errno));
-    if (!S_ISREG(info.st_mode))
-        return refused(std::string(kindOf(info.st_mode)) + ", not a regular file");
-    if (static_cast<unsigned long long>(info.st_size) > limitBytes)
-        return refused(std::to_string(info.st_size) + " bytes, over the limit of " + sizeText(limitBytes));
+    file.status = InputFile::Status::Refused;
+    if (::fstat(fd, &info) != 0) {
+        file.reason = std::strerror(errno);
+        return file;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        file.reason = std::string(kindOf(info.st_mode)) + ", not a regular file";
+        return file;
+    }
+    if (static_cast<unsigned long long>(info.st_size) > limitBytes) {
+        file.reason = std::to_string(info.st_size) + " bytes, over the limit of " + sizeText(limitBytes);
+        return file;
+    }
+    file.size = static_cast<std::size_t>(info.st_size);
+    file.status = InputFile::Status::Read;
+    return file;
+}
 
+InputFile readInputBytes(const std::string& path, std::size_t limitBytes)
+{
+    const OpenedInputFile file = openInputFile(path, limitBytes);
     InputFile result;
+    result.status = file.status;
+    result.reason = file.reason;
+    result.systemError = file.systemError;
+    if (!file.open())
+        return result;
+
     std::string& text = result.text;
-    // The size seen above may be stale or zero (kernel files), so the reading itself stops at the
-    // limit: at most one block beyond it is ever held.
+    // The size seen at the open may be stale or zero (kernel files), so the reading itself
+    // stops at the limit: at most one block beyond it is ever held.
     while (text.size() <= limitBytes) {
         const std::size_t had = text.size();
         text.resize(had + readBlock);
-        const ssize_t n = ::read(file.fd, &text[had], readBlock);
+        const ssize_t n = ::read(file.descriptor, &text[had], readBlock);
         if (n < 0 && errno == EINTR) {
             text.resize(had);
             continue;
@@ -110,7 +167,6 @@ InputFile readInputBytes(const std::string& path, std::size_t limitBytes)
     }
     if (text.size() > limitBytes)
         return refused("grew past the limit of " + sizeText(limitBytes) + " while being read");
-    result.status = InputFile::Status::Read;
     return result;
 }
 

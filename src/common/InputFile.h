@@ -28,6 +28,41 @@ InputFile readInputFile(const std::string& path, std::size_t limitBytes);
 // The same for a binary file (a model's buffer, a picture): its bytes exactly as they are.
 InputFile readInputBytes(const std::string& path, std::size_t limitBytes);
 
+// An input file opened as readInputFile opens it (without blocking, regular files only, no larger
+// than the limit) and held open for reads in place: for binary files, whose bytes are taken as
+// stored, and for readers that take a file piecemeal (Assimp's importers probe a model file's
+// head many times before one reads it whole). Only the size seen at the open is ever read, so a
+// kernel file that claims to be empty reads as empty.
+class OpenedInputFile {
+public:
+    OpenedInputFile() = default;
+    ~OpenedInputFile();
+    OpenedInputFile(OpenedInputFile&& other) noexcept;
+    OpenedInputFile& operator=(OpenedInputFile&& other) noexcept;
+    OpenedInputFile(const OpenedInputFile&) = delete;
+    OpenedInputFile& operator=(const OpenedInputFile&) = delete;
+
+    // Status is Read once the file is open; reason and systemError as in InputFile otherwise.
+    InputFile::Status status = InputFile::Status::CannotOpen;
+    std::string reason;
+    int systemError = 0;
+    // As the file system gave it when opened; reads never go past it, should the file grow.
+    std::size_t size = 0;
+
+    bool open() const { return status == InputFile::Status::Read; }
+    bool missing() const { return status == InputFile::Status::CannotOpen && systemError == ENOENT; }
+    // Up to count bytes from offset (clipped to size); the count read, which is short only at the
+    // end or when the file shrank or failed under the reader.
+    std::size_t readAt(std::size_t offset, void* into, std::size_t count) const;
+
+private:
+    friend OpenedInputFile openInputFile(const std::string& path, std::size_t limitBytes);
+    friend InputFile readInputBytes(const std::string& path, std::size_t limitBytes);
+    int descriptor = -1;
+};
+
+OpenedInputFile openInputFile(const std::string& path, std::size_t limitBytes);
+
 // A size for a reader's line, such as "64 KB" or "16 MB" (whole units only), else in bytes.
 std::string sizeText(std::size_t bytes);
 

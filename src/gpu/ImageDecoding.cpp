@@ -4,11 +4,11 @@
 #include "gpu/PngDataChunks.h"
 #include "gpu/PnmHeaderCheck.h"
 
+#include "common/InputFile.h"
+
 #include <stb_image.h>
 
 #include <climits>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 bool prepareImageBytes(std::vector<unsigned char>& bytes)
@@ -21,16 +21,17 @@ bool prepareImageBytes(std::vector<unsigned char>& bytes)
 }
 
 unsigned char* decodeImageFile(const std::string& path, int* width, int* height, int* channels, int desiredChannels,
-    int maxDimension)
+    int maxDimension, std::string* readFailure)
 {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
+    // Measured at the open: a file over the limit is not read at all.
+    const OpenedInputFile file = openInputFile(path, maxTextureFileBytes);
+    if (!file.open()) {
+        if (readFailure != nullptr)
+            *readFailure = file.reason;
         return nullptr;
-    // Measured first: a file the decoder would refuse anyway is not read into memory.
-    const std::streamoff size = file.tellg();
-    if (size <= 0 || size > static_cast<std::streamoff>(INT_MAX) || !file.seekg(0))
-        return nullptr;
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
+    std::vector<unsigned char> bytes(file.size);
+    bytes.resize(file.readAt(0, bytes.data(), bytes.size()));
     return decodeImageBytes(bytes, width, height, channels, desiredChannels, maxDimension);
 }
 

@@ -2,31 +2,13 @@
 
 #include "gpu/AlphaCoverage.h"
 #include "gpu/Bindings.h"
+#include "common/InputFile.h"
 #include "gpu/ImageDecoding.h"
 
 #include <stb_image.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-namespace {
-
-// Reads everything after the header, in at most two reads; false when it cannot be measured.
-bool readRest(std::FILE* file, std::vector<unsigned char>& buffer)
-{
-    if (std::fseek(file, 0, SEEK_END) != 0)
-        return false;
-    const long end = std::ftell(file);
-    if (end < static_cast<long>(dds::headerSize) || std::fseek(file, static_cast<long>(dds::headerSize), SEEK_SET) != 0)
-        return false;
-    buffer.resize(static_cast<std::size_t>(end) - dds::headerSize);
-    // Only what was actually read counts, should the file shrink meanwhile.
-    buffer.resize(std::fread(buffer.data(), 1, buffer.size(), file));
-    return true;
-}
-
-} // namespace
 
 void TextureSource::PixelsFree::operator()(unsigned char* pixels) const { stbi_image_free(pixels); }
 
@@ -46,7 +28,8 @@ TextureSource decodeImageSource(const std::string& path, int maxDimension)
     TextureSource source;
     source.path = path;
     source.kind = TextureSource::Kind::Image;
-    source.pixels.reset(decodeImageFile(path, &source.width, &source.height, &source.channels, 0, maxDimension));
+    source.pixels.reset(
+        decodeImageFile(path, &source.width, &source.height, &source.channels, 0, maxDimension, &source.readFailure));
     source.hasCutTexels =
         hasTexelBelowAlpha(source.pixels.get(), source.width, source.height, source.channels, bindings::alphaCut);
     return source;
@@ -97,14 +80,14 @@ TextureSource readDdsSource(const std::string& path, int maxDimension)
 {
     TextureSource source;
     source.path = path;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    const OpenedInputFile file = openInputFile(path, maxTextureFileBytes);
+    if (!file.open()) {
         source.kind = TextureSource::Kind::DdsOpenFailed;
+        source.readFailure = file.reason;
         return source;
     }
     unsigned char headerBytes[dds::headerSize] = {};
-    const std::size_t headerRead = std::fread(headerBytes, 1, sizeof headerBytes, file);
-    source.header = dds::parseHeader(headerBytes, headerRead);
+    source.header = dds::parseHeader(headerBytes, file.readAt(0, headerBytes, sizeof headerBytes));
     switch (source.header.status) {
     case dds::HeaderStatus::TooShort:
         source.kind = TextureSource::Kind::DdsHeaderTooShort;
@@ -114,14 +97,15 @@ TextureSource readDdsSource(const std::string& path, int maxDimension)
             source.kind = TextureSource::Kind::DdsSizeUnusable;
         } else {
             source.kind = TextureSource::Kind::DdsLevels;
-            const bool measured = readRest(file, source.levelData);
-            source.plan = dds::planLevels(source.header, measured ? source.levelData.size() : 0);
+            // Only what was actually read counts, should the file shrink meanwhile.
+            source.levelData.resize(file.size - dds::headerSize);
+            source.levelData.resize(file.readAt(dds::headerSize, source.levelData.data(), source.levelData.size()));
+            source.plan = dds::planLevels(source.header, source.levelData.size());
         }
         break;
     default:
         source.kind = TextureSource::Kind::DdsRejected;
         break;
     }
-    std::fclose(file);
     return source;
 }

@@ -25,6 +25,9 @@ struct TextureSource {
 
     std::string path;
     Kind kind = Kind::Image;
+    // Why the file itself was refused (a pipe, a folder, over the size limit); empty when it
+    // was read, even if it then failed to decode.
+    std::string readFailure;
     // Image files: as decoded; file's own channel count, rows tightly packed, first row first.
     std::unique_ptr<unsigned char, PixelsFree> pixels;
     int width = 0;
@@ -46,6 +49,7 @@ bool isDdsPath(const char* path);
 
 // Reads a texture file the way Texture::load does: DDS by its own reader, every other file by
 // stb_image. maxDimension is the largest texture the GL takes (queried on the GL thread).
+// Either way the file is read as all input is (see decodeImageFile).
 TextureSource readTextureSource(const std::string& path, int maxDimension);
 TextureSource decodeImageSource(const std::string& path, int maxDimension);
 // The same decoder on a file's bytes held in memory (a texture a model file carries); path

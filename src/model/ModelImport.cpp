@@ -96,15 +96,18 @@ void processNodes(const aiScene& scene, ImportedModel& model, bool userModel)
 
 // Copies out everything the model needs; the caller's importer frees the scene right after.
 ImportedModel readScene(const Assimp::Importer& importer, const aiScene* scene, const std::string& directory,
-    const ModelImportOptions& options)
+    const ModelImportOptions& options, const RefusedFiles& refused)
 {
     ImportedModel model;
     model.userModel = options.userModel;
+    model.refusedFiles = refused;
     if (scene == nullptr || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) != 0 || scene->mRootNode == nullptr) {
         model.error = importer.GetErrorString();
         return model;
     }
     model.imported = true;
+    for (const RefusedFile& file : refused)
+        model.reports.push_back(file.line());
     model.directory = directory;
     model.animationCount = scene->mAnimations != nullptr ? scene->mNumAnimations : 0;
     processNodes(*scene, model, options.userModel);
@@ -132,8 +135,9 @@ ImportedModel importModel(const std::string& path, bool flipUVs) { return import
 ImportedModel importModel(const std::string& path, const ModelImportOptions& options)
 {
     Assimp::Importer importer;
+    const auto refused = readThroughBoundedFiles(importer);
     const aiScene* scene = importer.ReadFile(path, importFlags(options));
-    return readScene(importer, scene, meshbuilder::modelDirectory(path), options);
+    return readScene(importer, scene, meshbuilder::modelDirectory(path), options, *refused);
 }
 
 ImportedModel importModelFromMemory(
@@ -146,8 +150,10 @@ ImportedModel importModelFromMemory(const void* data, std::size_t size, const ch
     const ModelImportOptions& options, const std::string& directory)
 {
     Assimp::Importer importer;
+    // The bytes are in memory; whatever they name beside them is read through our files.
+    const auto refused = readThroughBoundedFiles(importer);
     const aiScene* scene = importer.ReadFileFromMemory(data, size, importFlags(options), formatHint);
-    return readScene(importer, scene, directory, options);
+    return readScene(importer, scene, directory, options, *refused);
 }
 
 void decodeImportedTexture(ImportedTexture& texture, bool userModel, int maxTextureDimension)
@@ -171,7 +177,9 @@ void decodeImportedTexture(ImportedTexture& texture, bool userModel, int maxText
     const bool failed = texture.source.isDds() ? texture.source.kind != TextureSource::Kind::DdsLevels
                                                : texture.source.pixels == nullptr;
     if (userModel && failed && texture.type == "diffuseTexture") {
-        texture.report = "Failed to load texture: " + texture.path;
+        // A file refused before decoding (a pipe, a folder, too large) says why.
+        const std::string& why = texture.source.readFailure;
+        texture.report = "Failed to load texture: " + texture.path + (why.empty() ? "" : ": " + why);
         texture.source = whiteTexelSource(texture.path + " (white in its place)");
     }
 }

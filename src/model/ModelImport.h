@@ -2,6 +2,7 @@
 
 #include "gpu/TextureSource.h"
 #include "model/BoneBinding.h"
+#include "model/BoundedAssimpIO.h"
 #include "model/MeshMaterial.h"
 #include "model/MeshPrimitive.h"
 #include "model/Vertex.h"
@@ -87,6 +88,9 @@ struct ImportedModel {
     bool animationDropped = false;
     // Lines the upload prints after the model's directory line.
     std::vector<std::string> reports;
+    // The files the import was refused (a pipe, a folder, an oversized file in the place of a
+    // buffer or material library). One the importer could do without is also a report line.
+    RefusedFiles refusedFiles;
 };
 
 // What the import does beyond the town's own models.

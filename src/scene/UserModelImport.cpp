@@ -1,16 +1,18 @@
 #include "scene/UserModelImport.h"
 
+#include "common/InputFile.h"
+#include "model/BoundedAssimpIO.h"
 #include "model/GlbHeader.h"
 #include "model/Model.h"
 #include "model/gltf/GltfReader.h"
 
 #include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 
 namespace {
@@ -35,6 +37,12 @@ bool hasTriangles(const ImportedModel& model)
 // the textures, the clips' names and the bounds.
 void finishImport(UserModelImport& result, int maxTextureDimension)
 {
+    if (!result.model.imported && !result.model.refusedFiles.empty()) {
+        // The file the importer could not do without, named in full: a cut would lose it.
+        const RefusedFile& refused = result.model.refusedFiles.front();
+        result.error = "cannot read " + refused.path + ": " + refused.reason;
+        return;
+    }
     if (!result.model.imported) {
         result.error = result.model.error.empty() ? "holds no complete scene"
                                                   : "the importer refused it: " + shortLine(result.model.error);
@@ -76,7 +84,30 @@ ModelImportOptions userOptions()
 {
     ModelImportOptions options;
     options.userModel = true;
+    // Assimp hands every format's texture coordinates over with v up (it turns glTF's round
+    // itself), while the textures are uploaded first row first: the flip makes them meet.
+    options.flipUVs = true;
     return options;
+}
+
+// The clip pass reads the files again, through the same bounded file system as the model.
+ImportedClip readClips(const std::string& path)
+{
+    ImportedClip clip;
+    clip.path = path;
+    clip.importer = std::make_unique<Assimp::Importer>();
+    readThroughBoundedFiles(*clip.importer);
+    clip.scene = clip.importer->ReadFile(path, aiProcess_Triangulate);
+    return clip;
+}
+
+ImportedClip readClipsFromMemory(const void* data, std::size_t size, const char* formatHint)
+{
+    ImportedClip clip;
+    clip.importer = std::make_unique<Assimp::Importer>();
+    readThroughBoundedFiles(*clip.importer);
+    clip.scene = clip.importer->ReadFileFromMemory(data, size, aiProcess_Triangulate, formatHint);
+    return clip;
 }
 
 // The clips only when the model has some and keeps its bones: reading them is a second pass
@@ -149,12 +180,13 @@ std::string refusalBeforeReading(const std::string& path)
         return "is empty";
     if (size > maxUserModelBytes)
         return "is larger than " + std::to_string(maxUserModelBytes / (1024 * 1024)) + " MB";
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // Opened the bounded way: the name may have become a pipe since it was looked at.
+    const OpenedInputFile file = openInputFile(path, maxUserModelBytes);
+    if (!file.open())
         return "cannot be read";
     unsigned char head[glbHeadBytes] = {};
-    file.read(reinterpret_cast<char*>(head), sizeof head);
-    return glbLengthRefusal(head, static_cast<std::size_t>(file.gcount()), size);
+    const std::size_t got = file.readAt(0, head, sizeof head);
+    return glbLengthRefusal(head, got, size);
 }
 
 UserModelImport importUserModel(const std::string& path, int maxTextureDimension)
@@ -170,7 +202,7 @@ UserModelImport importUserModel(const std::string& path, int maxTextureDimension
     result.model = importModel(path, userOptions());
     finishImport(result, maxTextureDimension);
     if (wantsClips(result)) {
-        result.clipSource = importClip(path);
+        result.clipSource = readClips(path);
         nameClips(result);
     }
     return result;
@@ -199,7 +231,7 @@ UserModelImport importUserModelFromMemory(const void* data, std::size_t size, co
     result.model = importModelFromMemory(data, size, formatHint, userOptions(), directory);
     finishImport(result, maxTextureDimension);
     if (wantsClips(result)) {
-        result.clipSource = importClipFromMemory(data, size, formatHint);
+        result.clipSource = readClipsFromMemory(data, size, formatHint);
         nameClips(result);
     }
     return result;

@@ -15,6 +15,9 @@
 // layout line), read on a worker: the same GL-free import as the town's models, its textures
 // decoded, its clips read, and its bind-pose bounds measured. A file that cannot be shown is
 // refused with one line that says why; nothing of it reaches the GL thread then.
+// Every file the import opens, the model and whatever it names (buffers, material libraries,
+// textures), is read the bounded way (model/BoundedAssimpIO.h): a pipe, a folder or an
+// oversized file beside the model is refused at once with one line naming it.
 //
 // Unlike the town's models, a user's model is placed by its node transforms, carries its
 // metallic-roughness material, vertex colours and embedded textures, and plays node

@@ -632,7 +632,12 @@ struct WindowChangeCase {
 
 const WindowChangeCase windowChanges[] = {
     {"FocusGained", [](InputController& c) { c.onFocus(true); }},
-    {"FocusLost", [](InputController& c) { c.onFocus(false); }},
+    // Away from the window the cursor turns nothing; back, its first event only sets the reference.
+    {"FocusLostAndBack", [](InputController& c) {
+         c.onFocus(false);
+         c.onCursorPos(900.0, 900.0);
+         c.onFocus(true);
+     }},
     {"Iconified", [](InputController& c) { c.onIconify(true); }},
     {"Restored", [](InputController& c) { c.onIconify(false); }},
     {"Resized", [](InputController& c) { c.onFramebufferSize(1600, 900); }},

@@ -27,6 +27,26 @@ TEST_P(InputFileKinds, AreRefusedWithTheirReason)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, InputFileKinds, ::testing::ValuesIn(inputFileKindCases), inputFileKindName);
 
+// Held open for reads in place, the same kinds are refused with the same reasons, but for the
+// kernel file that claims to be empty: only the size seen at the open is read, so it is empty.
+TEST_P(InputFileKinds, AreRefusedWhenOpenedForReadsInPlace)
+{
+    TempDir dir;
+    const std::string path = dir.file("input.bin");
+    const std::string reason = makeInputFileOfKind(GetParam().kind, path, limit);
+    const OpenedInputFile file = openInputFile(path, limit);
+    if (GetParam().kind == InputFileKind::GrowsWhileRead) {
+        ASSERT_TRUE(file.open()) << file.reason;
+        EXPECT_EQ(file.size, 0u);
+        char byte = 0;
+        EXPECT_EQ(file.readAt(0, &byte, 1), 0u);
+        return;
+    }
+    EXPECT_EQ(file.status, InputFile::Status::Refused);
+    EXPECT_EQ(file.reason, reason);
+    EXPECT_FALSE(file.open());
+}
+
 TEST(InputFile, ARegularFileUpToTheLimitIsReadWhole)
 {
     TempDir dir;
@@ -58,6 +78,35 @@ TEST(InputFile, AMissingFileCannotBeOpened)
     const InputFile inFile = readInputFile(dir.write("plain", "x") + "/below", limit);
     EXPECT_EQ(inFile.status, InputFile::Status::CannotOpen);
     EXPECT_FALSE(inFile.missing());
+}
+
+TEST(OpenedInputFile, ReadsInPlaceWithinItsSizeAndKeepsEveryByte)
+{
+    TempDir dir;
+    const std::string bytes = std::string("\xEF\xBB\xBF", 3) + std::string("\0ab\0", 4);
+    OpenedInputFile file = openInputFile(dir.write("data.bin", bytes), limit);
+    ASSERT_TRUE(file.open()) << file.reason;
+    ASSERT_EQ(file.size, bytes.size());
+    std::string read(bytes.size(), 'x');
+    EXPECT_EQ(file.readAt(0, &read[0], read.size()), bytes.size());
+    EXPECT_EQ(read, bytes) << "a binary file keeps its leading bytes";
+    // From an offset, cut at the end, nothing from past it.
+    std::string tail(10, 'x');
+    EXPECT_EQ(file.readAt(5, &tail[0], tail.size()), 2u);
+    EXPECT_EQ(tail.substr(0, 2), std::string("b\0", 2));
+    EXPECT_EQ(file.readAt(7, &tail[0], 1), 0u);
+    EXPECT_EQ(file.readAt(1000, &tail[0], 1), 0u);
+
+    // Moved, the descriptor goes with it and is closed once.
+    OpenedInputFile moved = std::move(file);
+    EXPECT_FALSE(file.open());
+    EXPECT_EQ(file.readAt(0, &tail[0], 1), 0u);
+    EXPECT_EQ(moved.readAt(3, &tail[0], 1), 1u);
+    EXPECT_EQ(tail[0], '\0');
+
+    const OpenedInputFile absent = openInputFile(dir.file("absent.bin"), limit);
+    EXPECT_TRUE(absent.missing());
+    EXPECT_EQ(absent.reason, "No such file or directory");
 }
 
 struct BomCase {

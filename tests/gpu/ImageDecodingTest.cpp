@@ -1,7 +1,9 @@
 #include "gpu/ImageDecoding.h"
 #include "gpu/PngDataChunks.h"
 #include "gpu/PnmHeaderCheck.h"
+#include "gpu/TextureSource.h"
 
+#include "common/InputFileKinds.h"
 #include "gpu/TextureFixtures.h"
 #include "support/TempDir.h"
 
@@ -134,5 +136,37 @@ INSTANTIATE_TEST_SUITE_P(Headers, PnmHeaderNumbers,
         PnmHeaderCase {"NotPnm", "PNG 99999999999", true},
         PnmHeaderCase {"SixtyDigitsRightAfterTheMagic", "P6" + std::string(60, '6') + "\x89\x42", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A texture file of every kind a reader must not wait on or swallow is refused at its open, with
+// the reason; the kernel file that claims to be empty reads as empty and fails to decode.
+class ImageFileKinds : public ::testing::TestWithParam<InputFileKindCase> {};
+
+TEST_P(ImageFileKinds, AreRefusedBeforeDecoding)
+{
+    TempDir dir;
+    const std::string path = dir.file("texture.png");
+    const std::string reason = makeInputFileOfKind(GetParam().kind, path, maxTextureFileBytes);
+    int width = 0, height = 0, channels = 0;
+    std::string failure;
+    EXPECT_EQ(decodeImageFile(path, &width, &height, &channels, 0, 64, &failure), nullptr);
+    EXPECT_EQ(failure, GetParam().kind == InputFileKind::GrowsWhileRead ? "" : reason);
+
+    // DDS files by their own reader, the same way.
+    const std::string ddsPath = dir.file("texture.dds");
+    const std::string ddsReason = makeInputFileOfKind(GetParam().kind, ddsPath, maxTextureFileBytes);
+    const TextureSource dds = readTextureSource(ddsPath, 64);
+    if (GetParam().kind == InputFileKind::GrowsWhileRead) {
+        EXPECT_EQ(dds.kind, TextureSource::Kind::DdsHeaderTooShort);
+    } else {
+        EXPECT_EQ(dds.kind, TextureSource::Kind::DdsOpenFailed);
+        EXPECT_EQ(dds.readFailure, ddsReason);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ImageFileKinds, ::testing::ValuesIn(inputFileKindCases), inputFileKindName);
 
 } // namespace

@@ -45,10 +45,19 @@ TEST(ImportProcess, AFileImportsAsItDoesInTheViewer)
 
 TEST(ImportProcess, AFileThatCrashesTheImporterIsRefusedWithTheSignal)
 {
-    // Assimp dereferences null on a glTF skin without inverse bind matrices.
+    // Assimp's COLLADA reader dereferences null on a joints' name array without its count.
+    const UserModelImport import = importUserModelIsolated(
+        "fuzz/known-assimp-faults/collada_name_array_without_count.dae", 4096, ImportLimits());
+    EXPECT_EQ(import.error, "the importer stopped: Segmentation fault");
+}
+
+TEST(ImportProcess, AGltfSkinWithoutInverseBindMatricesImports)
+{
+    // Once the fault above in Assimp's glTF reader; glTF now has a reader of its own.
     const UserModelImport import = importUserModelIsolated(
         "fuzz/known-assimp-faults/gltf_skin_without_inverse_bind_matrices.gltf", 4096, ImportLimits());
-    EXPECT_EQ(import.error, "the importer stopped: Segmentation fault");
+    EXPECT_TRUE(import.ok()) << import.error;
+    EXPECT_FALSE(import.boundClips.empty());
 }
 
 TEST(ImportProcess, RefusalsThatNeedNoImporterComeFirst)
