@@ -13,7 +13,14 @@ const int MAX_BONES = 100;
 uniform mat4 lightSpaceMatrix;
 uniform mat4 modelMatrix;
 uniform int isAnimated;
+#if defined(BONE_BUFFER)
+// A skin of more joints than the array takes reads them from a storage buffer.
+layout(std430, binding = 1) readonly buffer BoneMatrices {
+    mat4 boneMatrices[];
+};
+#else
 uniform mat4 boneMatrices[MAX_BONES];
+#endif
 
 vec4 skinnedPosition()
 {
@@ -24,7 +31,11 @@ vec4 skinnedPosition()
     float total = 0.0;
     for (int i = 0; i < 4; ++i) {
         int bone = aBoneIds[i];
+#if defined(BONE_BUFFER)
+        if (bone < 0 || bone >= boneMatrices.length())
+#else
         if (bone < 0 || bone >= MAX_BONES)
+#endif
             continue;
         blended += boneMatrices[bone] * rest * aWeights[i];
         total += aWeights[i];

@@ -47,6 +47,10 @@ constexpr unsigned skyboxAttribPosition = 0;
 
 // Uniform arrays.
 constexpr int maxBoneMatrices = 100;
+// A skin of more bones is drawn by the programs' variants that read the bone matrices from the
+// shader storage buffer on this binding, as many as it has up to the second number.
+constexpr unsigned boneMatrixBinding = 1;
+constexpr int maxBufferBoneMatrices = 65536;
 constexpr int cubeFaceCount = 6;
 
 // Far plane of the point light's cube projection, also sent as "farPlane".

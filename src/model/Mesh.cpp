@@ -5,6 +5,7 @@
 
 #include <GL/glew.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -41,6 +42,27 @@ const std::string& samplerFor(const std::string& type)
     return diffuseSampler;
 }
 
+GLenum drawModeOf(MeshPrimitive primitive)
+{
+    switch (primitive) {
+    case MeshPrimitive::Points:
+        return GL_POINTS;
+    case MeshPrimitive::Lines:
+        return GL_LINES;
+    case MeshPrimitive::Triangles:
+        break;
+    }
+    return GL_TRIANGLES;
+}
+
+float weightAt(const std::vector<float>& weights, std::size_t i) { return i < weights.size() ? weights[i] : 0.0f; }
+
+glm::vec3 unitOr(const glm::vec3& v, const glm::vec3& fallback)
+{
+    const float length = glm::length(v);
+    return length > 1e-12f && std::isfinite(length) ? v / length : fallback;
+}
+
 } // namespace
 
 Mesh::Mesh(std::vector<Vertex> vertices, std::vector<unsigned> indices, std::vector<std::shared_ptr<Texture>> textures)
@@ -75,6 +97,73 @@ bool Mesh::needsAlphaCut() const
             return true;
     }
     return !hasDiffuse;
+}
+
+void Mesh::setMorphTargets(std::vector<MorphTarget> targets, std::vector<float> defaultWeights)
+{
+    morphTargets = std::move(targets);
+    defaultMorphWeights = std::move(defaultWeights);
+    shownMorphWeights.clear();
+    baseVertices.clear();
+    if (morphTargets.empty())
+        return;
+    baseVertices = vertices;
+    // All zero is what the base vertices show already.
+    shownMorphWeights.assign(morphTargets.size(), 0.0f);
+    blendMorphTargets(defaultMorphWeights);
+}
+
+bool Mesh::blendMorphTargets(const std::vector<float>& weights)
+{
+    if (morphTargets.empty())
+        return false;
+    bool same = true;
+    for (std::size_t t = 0; t < morphTargets.size() && same; ++t)
+        same = weightAt(weights, t) == shownMorphWeights[t];
+    if (same)
+        return false;
+    for (std::size_t t = 0; t < morphTargets.size(); ++t)
+        shownMorphWeights[t] = weightAt(weights, t);
+    ++morphRevision;
+
+    bool frameChanges = false;
+    for (const MorphTarget& target : morphTargets)
+        frameChanges = frameChanges || !target.normalOffsets.empty() || !target.tangentOffsets.empty();
+    for (std::size_t v = 0; v < baseVertices.size() && v < vertices.size(); ++v) {
+        const Vertex& base = baseVertices[v];
+        Vertex& out = vertices[v];
+        glm::vec3 position = base.position;
+        glm::vec3 normal = base.normal;
+        glm::vec3 tangent = base.tangent;
+        for (std::size_t t = 0; t < morphTargets.size(); ++t) {
+            const float w = shownMorphWeights[t];
+            if (w == 0.0f)
+                continue;
+            const MorphTarget& target = morphTargets[t];
+            if (v < target.positionOffsets.size())
+                position += w * target.positionOffsets[v];
+            if (v < target.normalOffsets.size())
+                normal += w * target.normalOffsets[v];
+            if (v < target.tangentOffsets.size())
+                tangent += w * target.tangentOffsets[v];
+        }
+        out.position = position;
+        if (!frameChanges)
+            continue;
+        out.normal = unitOr(normal, base.normal);
+        out.tangent = unitOr(tangent, base.tangent);
+        // The bitangent follows the new frame and keeps the side the base one was on.
+        const float handedness = glm::dot(glm::cross(base.normal, base.tangent), base.bitangent) < 0.0f ? -1.0f : 1.0f;
+        out.bitangent = unitOr(handedness * glm::cross(out.normal, out.tangent), base.bitangent);
+    }
+    return true;
+}
+
+void Mesh::showMorphWeights(const std::vector<float>& weights)
+{
+    if (!blendMorphTargets(weights) || vbo == 0)
+        return;
+    glNamedBufferSubData(vbo, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data());
 }
 
 void Mesh::setupMesh()
@@ -151,6 +240,13 @@ void Mesh::draw(Shader& shader)
     shader.setInt(hasVertexColors, colorBuffer != 0 ? 1 : 0);
 
     glBindVertexArray(vao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    if (primitive == MeshPrimitive::Points) {
+        // Fixed-size points: nothing else in the frame draws points, so 1 is put back after.
+        glPointSize(pointSize);
+        glDrawElements(GL_POINTS, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+        glPointSize(1.0f);
+    } else {
+        glDrawElements(drawModeOf(primitive), static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    }
     glBindVertexArray(0);
 }

@@ -2,10 +2,12 @@
 
 #include "gpu/Texture.h"
 #include "model/MeshMaterial.h"
+#include "model/MeshPrimitive.h"
 #include "model/Vertex.h"
 
 #include <glm/glm.hpp>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -25,6 +27,16 @@ public:
 
     // Creates and fills the vertex array and its two buffers; needs a current GL context.
     void setupMesh();
+    // Keeps the vertices as the morph targets' base and shows the given default weights; before
+    // setupMesh, so the upload holds the blend.
+    void setMorphTargets(std::vector<MorphTarget> targets, std::vector<float> defaultWeights);
+    // Blends the base vertices with the targets by these weights (missing weights count as 0)
+    // into vertices; false, touching nothing, when they are the weights shown already or the
+    // mesh has no targets. No GL call.
+    bool blendMorphTargets(const std::vector<float>& weights);
+    // The same, and puts the blend into the vertex buffer once it exists.
+    void showMorphWeights(const std::vector<float>& weights);
+    bool hasMorphTargets() const { return !morphTargets.empty(); }
     // Binds the textures from unit 0 upward, sets the material uniforms through the shader's
     // location cache and draws; the caller has made the shader's program current.
     void draw(Shader& shader);
@@ -42,6 +54,19 @@ public:
     // one per vertex or none; they get a buffer of their own so the vertex record stays as it is.
     MeshMaterial material;
     std::vector<glm::vec4> colors;
+    // What the indices make; points are drawn pointSize pixels wide.
+    MeshPrimitive primitive = MeshPrimitive::Triangles;
+    static constexpr float pointSize = 4.0f;
+    // The mesh's place among the import's meshes, which clips' morph tracks name it by.
+    std::size_t importIndex = 0;
+    // A mesh with morph targets keeps its own vertices apart and draws the blend: the targets,
+    // the weights it shows without a clip, and the weights blended into vertices now.
+    std::vector<MorphTarget> morphTargets;
+    std::vector<float> defaultMorphWeights;
+    std::vector<float> shownMorphWeights;
+    std::vector<Vertex> baseVertices;
+    // Counts the blends, so what keeps bounds of the vertices knows they moved.
+    unsigned morphRevision = 0;
     // The middle of the vertices' bounding box in the model's space (the bind pose).
     glm::vec3 centre {0.0f};
     unsigned vao = 0;

@@ -88,6 +88,18 @@ std::size_t whiteTexture(ImportedModel& model, const std::string& type)
 
 float unitOrWhite(float channel) { return std::isfinite(channel) ? std::clamp(channel, 0.0f, 1.0f) : 1.0f; }
 
+// Points and lines span no surface to take a tangent from: any frame around the normal lets
+// a normal map light them without dividing by zero.
+void tangentsAcrossNormals(std::vector<Vertex>& vertices)
+{
+    for (Vertex& vertex : vertices) {
+        const glm::vec3 n = glm::length(vertex.normal) > 0.0f ? glm::normalize(vertex.normal) : glm::vec3(0, 1, 0);
+        const glm::vec3 other = std::fabs(n.x) < 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+        vertex.tangent = glm::normalize(glm::cross(other, n));
+        vertex.bitangent = glm::cross(n, vertex.tangent);
+    }
+}
+
 // Bakes the node's transform into the vertices; a mirroring transform also turns the triangles
 // round, so they keep facing the way their normals point.
 void bake(ImportedMesh& built, const glm::mat4& global)
@@ -100,7 +112,7 @@ void bake(ImportedMesh& built, const glm::mat4& global)
         if (length > 0.0f && std::isfinite(length))
             vertex.normal = normal / length;
     }
-    if (glm::determinant(glm::mat3(global)) < 0.0f)
+    if (built.primitive == MeshPrimitive::Triangles && glm::determinant(glm::mat3(global)) < 0.0f)
         for (std::size_t k = 0; k + 2 < built.indices.size(); k += 3)
             std::swap(built.indices[k + 1], built.indices[k + 2]);
 }
@@ -130,16 +142,25 @@ ImportedMesh processMesh(
 {
     ImportedMesh built;
 
-    // Only triangles are drawn (and cast shadows); lines and points would be read as
-    // triangles by the draw.
+    // The town's meshes draw triangles only; lines and points would be read as triangles by
+    // the draw. A user's mesh of nothing but lines (or points) is drawn as such.
     size_t linesAndPoints = 0;
-    for (unsigned f = 0; f < mesh.mNumFaces; ++f)
+    size_t lines = 0;
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
         if (mesh.mFaces[f].mNumIndices < 3)
             ++linesAndPoints;
-    built.skippedReport = meshbuilder::skippedFacesReport(toStdString(mesh.mName), linesAndPoints, mesh.mNumFaces);
-    if (linesAndPoints > 0 && linesAndPoints == mesh.mNumFaces) {
-        built.drawn = false;
-        return built;
+        if (mesh.mFaces[f].mNumIndices == 2)
+            ++lines;
+    }
+    if (placement != nullptr && linesAndPoints > 0 && linesAndPoints == mesh.mNumFaces)
+        built.primitive = lines > 0 ? MeshPrimitive::Lines : MeshPrimitive::Points;
+    const unsigned cornersWanted = built.primitive == MeshPrimitive::Lines ? 2 : 1;
+    if (built.primitive == MeshPrimitive::Triangles) {
+        built.skippedReport = meshbuilder::skippedFacesReport(toStdString(mesh.mName), linesAndPoints, mesh.mNumFaces);
+        if (linesAndPoints > 0 && linesAndPoints == mesh.mNumFaces) {
+            built.drawn = false;
+            return built;
+        }
     }
 
     const bool hasTexCoords = mesh.mTextureCoords[0] != nullptr;
@@ -179,7 +200,15 @@ ImportedMesh processMesh(
     // A polygon left untriangulated becomes a fan, so the list stays in triples. A corner past
     // the vertex list would make the draw read outside its buffer: that triangle is left out.
     const unsigned vertexCount = mesh.mNumVertices;
-    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+    for (unsigned f = 0; f < mesh.mNumFaces && built.primitive != MeshPrimitive::Triangles; ++f) {
+        const aiFace& face = mesh.mFaces[f];
+        // A lines mesh leaves its stray points out; a corner past the vertices, its face.
+        if (face.mNumIndices != cornersWanted
+            || std::any_of(face.mIndices, face.mIndices + face.mNumIndices, [&](unsigned i) { return i >= vertexCount; }))
+            continue;
+        built.indices.insert(built.indices.end(), face.mIndices, face.mIndices + face.mNumIndices);
+    }
+    for (unsigned f = 0; f < mesh.mNumFaces && built.primitive == MeshPrimitive::Triangles; ++f) {
         const aiFace& face = mesh.mFaces[f];
         for (unsigned corner = 2; corner < face.mNumIndices; ++corner) {
             const unsigned triangle[3] = {face.mIndices[0], face.mIndices[corner - 1], face.mIndices[corner]};
@@ -194,7 +223,10 @@ ImportedMesh processMesh(
             bindToNode(built, *placement, model);
     }
 
-    meshbuilder::computeTangents(built.vertices, built.indices);
+    if (built.primitive == MeshPrimitive::Triangles)
+        meshbuilder::computeTangents(built.vertices, built.indices);
+    else
+        tangentsAcrossNormals(built.vertices);
 
     if (placement != nullptr && mesh.mColors[0] != nullptr) {
         built.colors.reserve(mesh.mNumVertices);

@@ -26,6 +26,41 @@ void Model::draw(Shader& shader)
         mesh.draw(shader);
 }
 
+unsigned Model::drawTriangles(Shader& shader)
+{
+    unsigned drawn = 0;
+    for (Mesh& mesh : meshes) {
+        if (mesh.primitive != MeshPrimitive::Triangles)
+            continue;
+        mesh.draw(shader);
+        ++drawn;
+    }
+    return drawn;
+}
+
+void Model::showMorphWeights(const std::vector<MeshMorphWeights>& weights)
+{
+    if (!morphs)
+        return;
+    for (Mesh& mesh : meshes) {
+        if (!mesh.hasMorphTargets())
+            continue;
+        const std::vector<float>* chosen = &mesh.defaultMorphWeights;
+        for (const MeshMorphWeights& entry : weights)
+            if (entry.mesh == mesh.importIndex)
+                chosen = &entry.weights;
+        mesh.showMorphWeights(*chosen);
+    }
+}
+
+unsigned Model::morphRevision() const
+{
+    unsigned revision = 0;
+    for (const Mesh& mesh : meshes)
+        revision += mesh.morphRevision;
+    return revision;
+}
+
 void Model::loadModel(const std::string& path, bool flipUVs)
 {
     ImportedModel imported = importModel(path, flipUVs);
@@ -48,7 +83,8 @@ void Model::upload(ImportedModel&& imported)
 
     // Each texture is uploaded where the serial import first met it, so the lines keep their order.
     std::vector<std::shared_ptr<Texture>> uploaded(imported.textures.size());
-    for (ImportedMesh& mesh : imported.meshes) {
+    for (std::size_t meshIndex = 0; meshIndex < imported.meshes.size(); ++meshIndex) {
+        ImportedMesh& mesh = imported.meshes[meshIndex];
         if (!mesh.skippedReport.empty())
             outLine(mesh.skippedReport);
         if (!mesh.drawn)
@@ -77,6 +113,12 @@ void Model::upload(ImportedModel&& imported)
         meshes.back().shininess = mesh.shininess;
         meshes.back().material = mesh.material;
         meshes.back().colors = std::move(mesh.colors);
+        meshes.back().primitive = mesh.primitive;
+        meshes.back().importIndex = meshIndex;
+        if (!mesh.morphTargets.empty()) {
+            meshes.back().setMorphTargets(std::move(mesh.morphTargets), std::move(mesh.morphWeights));
+            morphs = true;
+        }
         meshes.back().setupMesh();
         const std::string meshLabel = directory + " mesh " + std::to_string(meshes.size() - 1);
         labelObject(GL_VERTEX_ARRAY, meshes.back().vao, meshLabel);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "animation/MorphWeights.h"
 #include "gpu/Texture.h"
 #include "model/BoneBinding.h"
 #include "model/Mesh.h"
@@ -26,6 +27,14 @@ public:
     Model& operator=(const Model&) = delete;
 
     void draw(Shader& shader);
+    // Only the meshes of triangles, for the depth programs (points and lines cast no shadow, and
+    // the lamp's geometry stage takes triangles); returns how many it drew.
+    unsigned drawTriangles(Shader& shader);
+    // Shows a clip's morph weights: meshes named in them blend to theirs, the other meshes with
+    // morph targets to their defaults. Only what changed is blended and put into its buffer.
+    void showMorphWeights(const std::vector<MeshMorphWeights>& weights);
+    // Changes whenever a mesh's vertices were blended anew.
+    unsigned morphRevision() const;
     // Gives every mesh the same new texture set; the paths are used as given.
     void setCustomTextures(const std::string& diffusePath, const std::optional<std::string>& specularPath = std::nullopt,
         const std::optional<std::string>& normalPath = std::nullopt);
@@ -45,4 +54,6 @@ public:
     std::shared_ptr<Texture> defaultDiffuseTexture;
     BoneBindingMap boneBindings;
     int boneCount = 0;
+    // Some mesh has morph targets.
+    bool morphs = false;
 };

@@ -39,7 +39,7 @@ std::set<std::string> animatedNodeNames(const aiScene& scene)
 void dropAnimation(ImportedModel& model)
 {
     model.reports.push_back(std::to_string(model.boneCount) + " bones, more than the "
-        + std::to_string(bindings::maxBoneMatrices) + " the skinning takes: shown without animation");
+        + std::to_string(bindings::maxBufferBoneMatrices) + " the skinning takes: shown without animation");
     for (ImportedMesh& mesh : model.meshes) {
         for (Vertex& vertex : mesh.vertices) {
             for (int slot = 0; slot < MAX_BONE_INFLUENCE; ++slot) {
@@ -90,7 +90,7 @@ void processNodes(const aiScene& scene, ImportedModel& model, bool userModel)
     }
     if (walk.revisits > 0)
         model.reports.push_back("Skipped " + std::to_string(walk.revisits) + " node(s) met twice in the node tree");
-    if (userModel && model.boneCount > bindings::maxBoneMatrices)
+    if (userModel && model.boneCount > bindings::maxBufferBoneMatrices)
         dropAnimation(model);
 }
 

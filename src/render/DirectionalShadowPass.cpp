@@ -2,6 +2,7 @@
 
 #include "model/Model.h"
 #include "render/ObjectUniforms.h"
+#include "render/Renderer.h"
 #include "render/FrameContext.h"
 #include "render/ShadowMaps.h"
 #include "render/ShadowRedraw.h"
@@ -44,14 +45,21 @@ void DirectionalShadowPass::draw(const FrameContext& frame, const shadow::Shadow
         if (index >= objects.size())
             continue;
         const SceneObject& object = objects[index];
-        setObjectUniforms(renderer, program, object);
+        // A skin too large for the program's bone array is drawn with its bone-buffer variant.
+        Shader& shader = renderer.programFor(program, object);
+        if (&shader != &program) {
+            shader.use();
+            shader.setMat4("lightSpaceMatrix", frame.lightSpaceMatrix);
+        }
+        setObjectUniforms(renderer, shader, object);
         // One draw per region it reaches, each held to its region.
         for (const shadow::TexelRect& region : plan.regions) {
             if (!plan.whole && !shadow::overlaps(redraw.directionalRect(index), region))
                 continue;
             scissorTo(region);
-            object.model->draw(program);
-            draws += static_cast<unsigned>(object.model->meshes.size());
+            draws += object.model->drawTriangles(shader);
         }
+        if (&shader != &program)
+            program.use();
     }
 }

@@ -56,11 +56,20 @@ void LitPass::drawList(Shader& shader, const std::vector<LitDraw>& draws, const 
     shader.use();
     renderer.setFrameUniforms(shader, frame.viewProjection, frame.eye, frame.lightSpaceMatrix, frame.switches);
     const SceneObject* current = nullptr;
+    // A skin too large for the program's bone array is drawn with its bone-buffer variant.
+    Shader* active = &shader;
     for (const LitDraw& draw : draws) {
+        Shader& wanted = renderer.programFor(shader, *draw.object);
+        if (&wanted != active) {
+            active = &wanted;
+            active->use();
+            renderer.setFrameUniforms(*active, frame.viewProjection, frame.eye, frame.lightSpaceMatrix, frame.switches);
+            current = nullptr;
+        }
         if (draw.object != current) {
             current = draw.object;
-            setObjectUniforms(renderer, shader, *current);
+            setObjectUniforms(renderer, *active, *current);
         }
-        draw.mesh->draw(shader);
+        draw.mesh->draw(*active);
     }
 }

@@ -3,6 +3,7 @@
 #include "gpu/Bindings.h"
 #include "model/Model.h"
 #include "render/ObjectUniforms.h"
+#include "render/Renderer.h"
 #include "render/FrameContext.h"
 #include "render/ShadowMaps.h"
 #include "render/ShadowRedraw.h"
@@ -55,17 +56,27 @@ void PointShadowPass::drawCasters(const FrameContext& frame, const shadow::MapRe
         }
     }
 
+    const auto setPassUniforms = [&frame](Shader& shader) {
+        shader.setVec3("lightPos", frame.lampPosition);
+        shader.setFloat("farPlane", bindings::pointShadowFarPlane);
+        for (size_t face = 0; face < frame.shadowTransformCount; ++face)
+            shader.setMat4(shadowMatrixNames[face], frame.shadowTransforms[face]);
+    };
     program.use();
-    program.setVec3("lightPos", frame.lampPosition);
-    program.setFloat("farPlane", bindings::pointShadowFarPlane);
-    for (size_t face = 0; face < frame.shadowTransformCount; ++face)
-        program.setMat4(shadowMatrixNames[face], frame.shadowTransforms[face]);
+    setPassUniforms(program);
     for (size_t index : plan.casters) {
         if (index >= objects.size())
             continue;
         const SceneObject& object = objects[index];
-        setObjectUniforms(renderer, program, object);
-        object.model->draw(program);
-        draws += static_cast<unsigned>(object.model->meshes.size());
+        // A skin too large for the program's bone array is drawn with its bone-buffer variant.
+        Shader& shader = renderer.programFor(program, object);
+        if (&shader != &program) {
+            shader.use();
+            setPassUniforms(shader);
+        }
+        setObjectUniforms(renderer, shader, object);
+        draws += object.model->drawTriangles(shader);
+        if (&shader != &program)
+            program.use();
     }
 }

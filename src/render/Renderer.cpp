@@ -62,10 +62,19 @@ void Renderer::setFrameUniforms(Shader& shader, const glm::mat4& viewProjection,
     shader.setInt("normalMappingOn", switches.normalMappingOn ? 1 : 0);
 }
 
+Shader& Renderer::programFor(Shader& program, const SceneObject& object)
+{
+    return SkinningPrograms::needsBoneBuffer(object) ? skinning.variantOf(program) : program;
+}
+
 void Renderer::uploadBoneMatrices(Shader& shader, const std::vector<glm::mat4>& matrices)
 {
     shader.use();
     shader.setInt("isAnimated", 1);
+    if (skinning.isVariant(shader)) {
+        skinning.upload(matrices);
+        return;
+    }
     const std::vector<std::string>& names = boneMatrixNames();
     for (size_t i = 0; i < matrices.size(); ++i) {
         if (i < names.size())

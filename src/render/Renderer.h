@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/RenderSwitches.h"
+#include "render/SkinningPrograms.h"
 
 #include <glm/glm.hpp>
 
@@ -8,8 +9,10 @@
 
 class Model;
 class Shader;
+struct SceneObject;
 
-// The per-object drawing of a frame; stateless.
+// The per-object drawing of a frame. What it keeps is for skins of more than 100 bones only:
+// the programs' bone-buffer variants and their buffer.
 class Renderer {
 public:
     // Sets the lit-pass uniforms and draws the model; nothing happens for a null model. Drawn
@@ -24,6 +27,12 @@ public:
     // The caller has made the program current.
     void setFrameUniforms(Shader& shader, const glm::mat4& viewProjection, const glm::vec3& viewPos,
         const glm::mat4& lightSpaceMatrix, const RenderSwitches& switches);
-    // Makes the program current, sets "isAnimated" to 1 and "boneMatrices[i]" to matrix i.
+    // Makes the program current, sets "isAnimated" to 1 and "boneMatrices[i]" to matrix i; a
+    // bone-buffer variant gets them in its buffer instead.
     void uploadBoneMatrices(Shader& shader, const std::vector<glm::mat4>& matrices);
+    // The program an object pass draws the object with in place of this one: its bone-buffer
+    // variant for a skin of more matrices than the array holds, else the program itself.
+    Shader& programFor(Shader& program, const SceneObject& object);
+
+    SkinningPrograms skinning;
 };

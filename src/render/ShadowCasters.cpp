@@ -24,12 +24,17 @@ const shadow::CasterBounds& ShadowCasters::boundsOf(const Model& model)
     // Models do not change once loaded; the count only guards against a new model at an old address.
     const size_t vertexCount = vertexCountOf(model);
     auto found = models.find(&model);
-    if (found != models.end() && found->second.vertexCount == vertexCount)
+    if (found != models.end() && found->second.vertexCount == vertexCount
+        && found->second.morphRevision == model.morphRevision())
         return found->second.bounds;
+    // Morph targets moved vertices: what both maps hold of the model is out of date.
+    if (found != models.end() && found->second.morphRevision != model.morphRevision())
+        redraw.invalidate();
     KnownModel known;
     known.vertexCount = vertexCount;
+    known.morphRevision = model.morphRevision();
     for (const Mesh& mesh : model.meshes)
-        shadow::addMesh(known.bounds, mesh.vertices, bindings::maxBoneMatrices);
+        shadow::addMesh(known.bounds, mesh.vertices, bindings::maxBufferBoneMatrices);
     KnownModel& slot = models[&model];
     slot = std::move(known);
     return slot.bounds;
@@ -67,6 +72,9 @@ void ShadowCasters::plan(const FrameContext& frame, const std::vector<SceneObjec
     for (size_t i = 0; i < objects.size(); ++i) {
         const SceneObject& object = objects[i];
         shadow::CasterState& state = states[i];
+        // This frame's morph weights first, so the bounds are those of the vertices drawn.
+        if (object.model && object.animated && object.animator)
+            object.model->showMorphWeights(object.animator->morphWeights);
         state.model = object.model;
         state.bounds = object.model ? &boundsOf(*object.model) : nullptr;
         state.modelMatrix = object.modelMatrix;

@@ -34,6 +34,7 @@ public:
 private:
     struct KnownModel {
         size_t vertexCount = 0;
+        unsigned morphRevision = 0;
         shadow::CasterBounds bounds;
     };
     const shadow::CasterBounds& boundsOf(const Model& model);

@@ -1,5 +1,6 @@
 #include "scene/AddedModels.h"
 
+#include "animation/ClipMotion.h"
 #include "common/Console.h"
 #include "common/WorkerPool.h"
 #include "gpu/Texture.h"
@@ -159,7 +160,7 @@ std::optional<std::size_t> AddedModels::settle(Request& request)
     parts->clips = bindUserClips(import, *parts->model);
     if (!parts->clips.empty()) {
         parts->animator = std::make_unique<Animator>(parts->clips.front().get());
-        parts->playClip(0);
+        parts->playClip(firstMovingClip(parts->clips));
         // A clip can hold the mesh far from its bind pose (a skeleton in other units, a root
         // that walks off): the object is sized and stood as its first frame shows it.
         glm::vec3 posedMin, posedMax;

@@ -27,7 +27,7 @@ std::string shortLine(std::string words)
     return words;
 }
 
-bool hasTriangles(const ImportedModel& model)
+bool hasSomethingToDraw(const ImportedModel& model)
 {
     return std::any_of(model.meshes.begin(), model.meshes.end(),
         [](const ImportedMesh& mesh) { return mesh.drawn && !mesh.indices.empty(); });
@@ -52,8 +52,8 @@ void finishImport(UserModelImport& result, int maxTextureDimension)
         result.error = "holds no mesh";
         return;
     }
-    if (!hasTriangles(result.model)) {
-        result.error = "holds no triangles";
+    if (!hasSomethingToDraw(result.model)) {
+        result.error = "holds nothing to draw";
         return;
     }
     if (!measureBounds(result.model, result.boundsMin, result.boundsMax)) {

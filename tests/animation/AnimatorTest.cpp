@@ -144,21 +144,85 @@ TEST_F(HierarchyWalk, AZeroOffsetMatrixGivesAZeroMatrix)
     EXPECT_EQ(animator.finalBoneMatrices[3], glm::mat4(0.0f));
 }
 
-TEST_F(HierarchyWalk, IdsOutsideTheArrayAreNeverWritten)
+TEST_F(HierarchyWalk, IdsOutsideTheMatricesAreNeverWritten)
 {
-    clip.boneBindings["hand"] = BoneBinding {100, translate(0, 0, -7)};
     clip.boneBindings["tail"] = BoneBinding {-1, glm::mat4(1.0f)};
-    clip.boneBindings["root"] = BoneBinding {250, glm::mat4(1.0f)};
+    clip.boneBindings["root"] = BoneBinding {Animator::maxMatrixCount, glm::mat4(1.0f)};
     Animator animator(&clip);
     animator.update(1.0f);
-    ASSERT_EQ(animator.finalBoneMatrices.size(), 100u);
+    ASSERT_EQ(animator.finalBoneMatrices.size(), 100u) << "an id past the largest skin takes no slot";
     EXPECT_EQ(animator.finalBoneMatrices[1], translate(0, 10, 0) * translate(1, 0, 0) * translate(-1, -10, 0))
         << "bones with valid ids are still posed";
     for (int i = 0; i < 100; ++i) {
-        if (i != 1) {
+        if (i != 1 && i != 2) {
             EXPECT_EQ(animator.finalBoneMatrices[static_cast<size_t>(i)], glm::mat4(1.0f)) << i;
         }
     }
+}
+
+// Ids of 100 and more: the matrices grow to hold them, and they are posed like any other.
+TEST_F(HierarchyWalk, IdsPastOneHundredGetMatricesOfTheirOwn)
+{
+    clip.boneBindings["hand"] = BoneBinding {100, translate(0, 0, -7)};
+    clip.boneBindings["tail"] = BoneBinding {249, glm::mat4(1.0f)};
+    Animator animator(&clip);
+    ASSERT_EQ(animator.finalBoneMatrices.size(), 250u);
+    animator.update(1.0f);
+    EXPECT_EQ(animator.finalBoneMatrices[100], translate(0, 10, 0) * translate(1, 0, 0) * translate(0, 0, 5) * translate(0, 0, -7));
+    EXPECT_EQ(animator.finalBoneMatrices[249], translate(0, 10, 0) * translate(0, -1, 0));
+    EXPECT_EQ(animator.finalBoneMatrices[2], glm::mat4(1.0f)) << "no node has id 2 any more";
+}
+
+// A clip whose bones need n matrices, ids 0 to n - 1.
+Animation clipOfBones(int bones)
+{
+    Animation clip;
+    clip.ticksPerSecond = 1;
+    clip.duration = 1.0f;
+    clip.rootNode = node("root", glm::mat4(1.0f));
+    for (int i = 0; i < bones; ++i)
+        clip.boneBindings["bone" + std::to_string(i)] = BoneBinding {i, glm::mat4(1.0f)};
+    return clip;
+}
+
+struct MatrixCountCase {
+    const char* name;
+    int bones;
+    std::size_t matrices;
+};
+
+class AnimatorMatrixCount : public ::testing::TestWithParam<MatrixCountCase> {};
+
+TEST_P(AnimatorMatrixCount, IsOneHundredOrAsManyAsTheBonesTake)
+{
+    Animation clip = clipOfBones(GetParam().bones);
+    Animator animator(&clip);
+    EXPECT_EQ(animator.finalBoneMatrices.size(), GetParam().matrices);
+    animator.update(0.5f);
+    EXPECT_EQ(animator.finalBoneMatrices.size(), GetParam().matrices);
+    EXPECT_EQ(Animator::matricesFor(clip), static_cast<int>(GetParam().matrices));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bones, AnimatorMatrixCount,
+    ::testing::Values(MatrixCountCase {"NoBones", 0, 100}, MatrixCountCase {"TheTownsCharacters", 43, 100},
+        MatrixCountCase {"Exactly100", 100, 100}, MatrixCountCase {"Over100", 101, 101},
+        MatrixCountCase {"Joints150", 150, 150}, MatrixCountCase {"Joints250", 250, 250}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The panel switches clips by pointing the animator at another: a clip of more bones makes the
+// matrices grow on the next update, and switching back does not shrink them.
+TEST(Animator, GrowsForALargerClipSwitchedIn)
+{
+    Animation small = clipOfBones(40);
+    Animation large = clipOfBones(180);
+    Animator animator(&small);
+    ASSERT_EQ(animator.finalBoneMatrices.size(), 100u);
+    animator.currentAnimation = &large;
+    animator.update(0.0f);
+    EXPECT_EQ(animator.finalBoneMatrices.size(), 180u);
+    animator.currentAnimation = &small;
+    animator.update(0.0f);
+    EXPECT_EQ(animator.finalBoneMatrices.size(), 180u);
 }
 
 TEST(Animator, AnEmptyClipChangesNothing)

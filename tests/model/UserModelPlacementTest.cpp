@@ -189,13 +189,13 @@ INSTANTIATE_TEST_SUITE_P(Nodes, NodeAnimation,
 struct BoneLimitCase {
     const char* name;
     int meshNodes;
-    bool dropped;
 };
 
 class BoneLimit : public ::testing::TestWithParam<BoneLimitCase> {};
 
-// An animated parent over n mesh nodes: each becomes a bone.
-TEST_P(BoneLimit, MoreBonesThanTheSkinningTakesShowsTheModelUnanimated)
+// An animated parent over n mesh nodes: each becomes a bone, and keeps its slot however many
+// there are (skins of more than 100 are drawn from a bone buffer).
+TEST_P(BoneLimit, EveryBoneKeepsItsSlotAndTheModelItsAnimation)
 {
     const BoneLimitCase& c = GetParam();
     std::string children;
@@ -210,24 +210,20 @@ TEST_P(BoneLimit, MoreBonesThanTheSkinningTakesShowsTheModelUnanimated)
     const ImportedModel model = importModel(path, userOptions());
     ASSERT_TRUE(model.imported) << model.error;
     ASSERT_EQ(model.meshes.size(), static_cast<std::size_t>(c.meshNodes));
-    EXPECT_EQ(model.animationDropped, c.dropped);
-    EXPECT_EQ(model.boneCount, c.dropped ? 0 : c.meshNodes);
-    EXPECT_EQ(model.reports.size(), c.dropped ? 1u : 0u);
-    if (c.dropped) {
-        EXPECT_EQ(model.reports[0],
-            std::to_string(c.meshNodes) + " bones, more than the 100 the skinning takes: shown without animation");
-    }
+    EXPECT_FALSE(model.animationDropped);
+    EXPECT_EQ(model.boneCount, c.meshNodes);
+    EXPECT_TRUE(model.reports.empty());
     int largestId = -1;
     for (const ImportedMesh& mesh : model.meshes)
         for (const Vertex& v : mesh.vertices)
             largestId = std::max(largestId, v.boneIds[0]);
-    EXPECT_EQ(largestId, c.dropped ? -1 : c.meshNodes - 1);
+    EXPECT_EQ(largestId, c.meshNodes - 1);
     // Still placed: the last part stands at its node's x.
     EXPECT_NEAR(model.meshes.back().vertices[0].position.x, static_cast<float>(c.meshNodes), 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, BoneLimit,
-    ::testing::Values(BoneLimitCase {"Exactly100", 100, false}, BoneLimitCase {"Over100", 101, true}),
+    ::testing::Values(BoneLimitCase {"Exactly100", 100}, BoneLimitCase {"Over100", 101}, BoneLimitCase {"Over250", 251}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
