@@ -141,7 +141,7 @@ protected:
     // One frame's object passes in their order, then what each left over the two points.
     std::vector<Coverage> drawFrame(const std::vector<glm::vec2>& points)
     {
-        casters.plan(frame, objects, maps);
+        casters.plan(frame, objects, maps, sun.program.id, lamp.program.id);
         sun.draw(frame, casters.redraw, objects, renderer);
         lamp.draw(frame, casters.redraw.cube(), objects, renderer);
         lit.draw(frame, objects, renderer);
@@ -267,7 +267,10 @@ TEST_F(LargeSkin, AVariantFollowsItsProgramsRebuild)
     Shader& before = renderer.skinning.variantOf(sun.program);
     const unsigned oldVariant = before.id;
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(sun.program.rebuild());
+    Shader::Rebuild outcome = Shader::Rebuild::UnderWay;
+    while (outcome == Shader::Rebuild::UnderWay)
+        outcome = sun.program.rebuild();
+    ASSERT_EQ(outcome, Shader::Rebuild::Swapped);
     testing::internal::GetCapturedStderr();
     Shader& after = renderer.skinning.variantOf(sun.program);
     EXPECT_NE(after.id, oldVariant);

@@ -242,6 +242,7 @@ GltfDocument loadGltfDocument(const unsigned char* data, std::size_t size, const
         error = exception.what();
     }
     if (!loaded) {
+        document.unreadableFile = access.failure;
         document.error = !access.failure.empty() ? access.failure
             : error.empty()                      ? "tinygltf could not read it"
                                                  : firstLine(error);

@@ -17,6 +17,9 @@ struct GltfDocument {
     std::string error;
     // Set when the file requires an extension the reader does not handle: the refusal's words.
     std::string unsupported;
+    // Set when a file it names (a buffer) could not be read: "cannot read PATH: REASON", the
+    // refusal's words, as for the other formats' side files.
+    std::string unreadableFile;
     // The file's meshes need KHR_draco_mesh_compression: Assimp reads those.
     bool needsDraco = false;
 };

@@ -56,6 +56,11 @@ GltfImport readGltf(const unsigned char* data, std::size_t size, const std::stri
         result.refusal = document.unsupported;
         return result;
     }
+    if (!document.unreadableFile.empty()) {
+        GltfImport result;
+        result.refusal = document.unreadableFile;
+        return result;
+    }
     if (document.needsDraco) {
         GltfImport result;
         result.needsDraco = true;
