@@ -10,7 +10,6 @@
 #include <GL/glew.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <array>
 #include <memory>
@@ -21,22 +20,12 @@ namespace {
 
 constexpr int side = 32;
 
-// An image whose top half is red and bottom half blue, as a PNG (first row at the top).
+// An image whose top row is red and bottom row blue, as a PNG (first row at the top).
 std::string redOverBluePng()
 {
-    constexpr int size = 8;
-    std::vector<unsigned char> pixels;
-    for (int row = 0; row < size; ++row)
-        for (int column = 0; column < size; ++column)
-            pixels.insert(pixels.end(), {static_cast<unsigned char>(row < size / 2 ? 255 : 0), 0,
-                                            static_cast<unsigned char>(row < size / 2 ? 0 : 255), 255});
-    std::string png;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int length) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(length));
-        },
-        &png, size, size, 4, pixels.data(), size * 4);
-    return png;
+    const unsigned char red[3] = {255, 0, 0};
+    const unsigned char blue[3] = {0, 0, 255};
+    return gltffixtures::twoRowPng(red, blue);
 }
 
 // Each fixture is the unit square in the xy plane facing +z, its corners' texture coordinates
@@ -212,13 +201,38 @@ Connections:  {
 )");
 }
 
-// glTF (read by Assimp here): (0, 0) at the image's top left, so the square's top corners
-// carry v = 0.
+// glTF: (0, 0) at the image's top left, so the square's top corners carry v = 0. The picture
+// beside the file, in a data URI, or in a GLB's own chunk.
 std::string writeGltf(const TempDir& dir)
 {
     return dir.write("square.gltf",
         gltffixtures::squareScene("{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}", "[{\"mesh\":0}]",
             "[0]", "\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"updown.png\"}],"));
+}
+
+std::string squareSceneStart(gltffixtures::GltfBuilder& builder)
+{
+    return "\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"mesh\":0}],\"meshes\":[{\"primitives\":["
+        + gltffixtures::squarePrimitive(builder)
+        + "]}],\"materials\":[{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}],"
+          "\"textures\":[{\"source\":0}],";
+}
+
+std::string writeGltfDataUri(const TempDir& dir)
+{
+    gltffixtures::GltfBuilder builder;
+    const std::string start = squareSceneStart(builder);
+    return dir.write("square_uri.gltf",
+        builder.document(start + "\"images\":[{\"uri\":\"" + gltffixtures::dataUri("image/png", redOverBluePng()) + "\"}],"));
+}
+
+std::string writeGlbEmbedded(const TempDir& dir)
+{
+    gltffixtures::GltfBuilder builder;
+    const std::string start = squareSceneStart(builder);
+    const int image = builder.view(redOverBluePng());
+    return dir.write("square.glb",
+        builder.glb(start + "\"images\":[{\"bufferView\":" + std::to_string(image) + ",\"mimeType\":\"image/png\"}],"));
 }
 
 struct FormatCase {
@@ -230,7 +244,9 @@ const FormatCase formatCases[] = {
     {"Obj", writeObj},
     {"Collada", writeCollada},
     {"Fbx", writeFbx},
-    {"GltfThroughAssimp", writeGltf},
+    {"GltfPictureBeside", writeGltf},
+    {"GltfDataUri", writeGltfDataUri},
+    {"GlbEmbedded", writeGlbEmbedded},
 };
 
 using Pixel = std::array<int, 3>;
