@@ -10,6 +10,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <utility>
 
 
 namespace {
@@ -36,10 +37,39 @@ PixelLayout layoutFor(int channels)
 
 } // namespace
 
-Texture::~Texture()
+Texture::~Texture() { releasePixels(); }
+
+Texture::Texture(Texture&& other) noexcept
+    : id(std::move(other.id))
+    , type(std::move(other.type))
+    , width(other.width)
+    , height(other.height)
+    , channels(other.channels)
+    , data(std::exchange(other.data, nullptr))
+    , hasCutTexels(other.hasCutTexels)
+{
+}
+
+Texture& Texture::operator=(Texture&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    releasePixels();
+    id = std::move(other.id);
+    type = std::move(other.type);
+    width = other.width;
+    height = other.height;
+    channels = other.channels;
+    data = std::exchange(other.data, nullptr);
+    hasCutTexels = other.hasCutTexels;
+    return *this;
+}
+
+void Texture::releasePixels()
 {
     if (data != nullptr)
         stbi_image_free(data);
+    data = nullptr;
 }
 
 int Texture::maxSize()
@@ -53,7 +83,10 @@ void Texture::load(const char* path) { upload(readTextureSource(path, maxSize())
 
 void Texture::upload(TextureSource&& source)
 {
-    glGenTextures(1, &id);
+    // A second upload replaces the first; the owner deletes the old texture.
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    id = GlTexture(name);
     glBindTexture(GL_TEXTURE_2D, id);
     labelObject(GL_TEXTURE, id, source.path);
     if (source.isDds())

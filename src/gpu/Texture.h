@@ -1,18 +1,23 @@
 #pragma once
 
+#include "gpu/GlObject.h"
+
 #include <string>
 
 struct TextureSource;
 
 // One OpenGL 2D texture loaded from an image file (decoded by stb_image, pixels kept for
 // CPU reads) or a DDS file (DXT1/3/5 mip chains uploaded as stored), with its material role.
-// The GL texture is never deleted: it lives until the context goes.
+// The texture owns its GL texture and its pixels and lets both go when it goes. A move hands
+// them over and leaves an empty texture behind, which deletes nothing.
 class Texture {
 public:
     Texture() = default;
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
+    Texture(Texture&& other) noexcept;
+    Texture& operator=(Texture&& other) noexcept;
 
     // Reading and decoding (readTextureSource) then upload: the two steps apart let other
     // threads prepare the file while the GL thread uploads in order.
@@ -25,11 +30,14 @@ public:
     void bind(unsigned unit) const;
     // First channel of the kept pixel at (x, y) divided by 255; 0 outside or without pixels.
     float pixelValue(int x, int y) const;
+    // Frees the kept pixels (the GL texture stays): for a texture nothing reads back on the CPU.
+    // pixelValue then reads 0; the size and hasCutTexels stay as they were.
+    void releasePixels();
 
     void uploadImage(TextureSource&& source);
     void uploadDds(TextureSource&& source);
 
-    unsigned id = 0;
+    GlTexture id;
     std::string type;
     int width = 0;
     int height = 0;

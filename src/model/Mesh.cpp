@@ -166,17 +166,33 @@ void Mesh::showMorphWeights(const std::vector<float>& weights)
     glNamedBufferSubData(vbo, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data());
 }
 
+void Mesh::releaseCpuCopies(bool keepVertices)
+{
+    releasedIndices = indexCount();
+    std::vector<unsigned>().swap(indices);
+    std::vector<glm::vec4>().swap(colors);
+    if (keepVertices || hasMorphTargets())
+        return;
+    releasedVertices = vertexCount();
+    std::vector<Vertex>().swap(vertices);
+}
+
 void Mesh::setupMesh()
 {
-    glGenVertexArrays(1, &vao);
+    // A second upload replaces the first; the owners delete what it made.
+    GLuint name = 0;
+    glGenVertexArrays(1, &name);
+    vao = GlVertexArray(name);
     glBindVertexArray(vao);
 
-    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &name);
+    vbo = GlBuffer(name);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
         GL_STATIC_DRAW);
 
-    glGenBuffers(1, &ebo);
+    glGenBuffers(1, &name);
+    ebo = GlBuffer(name);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned)),
         indices.data(), GL_STATIC_DRAW);
@@ -199,8 +215,10 @@ void Mesh::setupMesh()
     glEnableVertexAttribArray(bindings::attribWeights);
     glVertexAttribPointer(bindings::attribWeights, 4, GL_FLOAT, GL_FALSE, stride, byteOffset(offsetof(Vertex, weights)));
 
+    colorBuffer.reset();
     if (colors.size() == vertices.size() && !colors.empty()) {
-        glGenBuffers(1, &colorBuffer);
+        glGenBuffers(1, &name);
+        colorBuffer = GlBuffer(name);
         glBindBuffer(GL_ARRAY_BUFFER, colorBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(colors.size() * sizeof(glm::vec4)), colors.data(),
             GL_STATIC_DRAW);
@@ -243,10 +261,10 @@ void Mesh::draw(Shader& shader)
     if (primitive == MeshPrimitive::Points) {
         // Fixed-size points: nothing else in the frame draws points, so 1 is put back after.
         glPointSize(pointSize);
-        glDrawElements(GL_POINTS, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_POINTS, static_cast<GLsizei>(indexCount()), GL_UNSIGNED_INT, nullptr);
         glPointSize(1.0f);
     } else {
-        glDrawElements(drawModeOf(primitive), static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+        glDrawElements(drawModeOf(primitive), static_cast<GLsizei>(indexCount()), GL_UNSIGNED_INT, nullptr);
     }
     glBindVertexArray(0);
 }

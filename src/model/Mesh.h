@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gpu/GlObject.h"
 #include "gpu/Texture.h"
 #include "model/MeshMaterial.h"
 #include "model/MeshPrimitive.h"
@@ -15,8 +16,9 @@ class Shader;
 
 // One drawable piece of a model: vertices and 32-bit indices uploaded once into a vertex
 // array with its two buffers, the material's textures and shininess. Construction only keeps
-// the data (any thread may do it); setupMesh uploads it on the GL thread. The GL objects live
-// until the context goes, so a move simply carries the handles along.
+// the data (any thread may do it); setupMesh uploads it on the GL thread. The mesh owns its
+// vertex array and buffers and deletes them when it goes; a move carries them along and leaves
+// the moved-from mesh with none, so only one of the two deletes them.
 class Mesh {
 public:
     Mesh(std::vector<Vertex> vertices, std::vector<unsigned> indices, std::vector<std::shared_ptr<Texture>> textures);
@@ -37,6 +39,13 @@ public:
     // The same, and puts the blend into the vertex buffer once it exists.
     void showMorphWeights(const std::vector<float>& weights);
     bool hasMorphTargets() const { return !morphTargets.empty(); }
+    // Frees the CPU copies the GPU now holds: the indices and vertex colours, and the vertices
+    // unless the mesh has morph targets (their blends are made from them on the CPU) or they are
+    // to be kept. The counts stay readable; vertices is empty after it. After setupMesh.
+    void releaseCpuCopies(bool keepVertices = false);
+    // How many vertices and indices the buffers hold, kept or released.
+    std::size_t vertexCount() const { return vertices.empty() ? releasedVertices : vertices.size(); }
+    std::size_t indexCount() const { return indices.empty() ? releasedIndices : indices.size(); }
     // Binds the textures from unit 0 upward, sets the material uniforms through the shader's
     // location cache and draws; the caller has made the shader's program current.
     void draw(Shader& shader);
@@ -69,8 +78,11 @@ public:
     unsigned morphRevision = 0;
     // The middle of the vertices' bounding box in the model's space (the bind pose).
     glm::vec3 centre {0.0f};
-    unsigned vao = 0;
-    unsigned vbo = 0;
-    unsigned ebo = 0;
-    unsigned colorBuffer = 0;
+    // What releaseCpuCopies let go of.
+    std::size_t releasedVertices = 0;
+    std::size_t releasedIndices = 0;
+    GlVertexArray vao;
+    GlBuffer vbo;
+    GlBuffer ebo;
+    GlBuffer colorBuffer;
 };

@@ -61,6 +61,20 @@ unsigned Model::morphRevision() const
     return revision;
 }
 
+void Model::releaseCpuCopies()
+{
+    for (Mesh& mesh : meshes) {
+        mesh.releaseCpuCopies(morphs);
+        for (const std::shared_ptr<Texture>& texture : mesh.textures)
+            if (texture)
+                texture->releasePixels();
+    }
+    for (const std::shared_ptr<Texture>& texture : loadedTextures)
+        texture->releasePixels();
+    if (defaultDiffuseTexture)
+        defaultDiffuseTexture->releasePixels();
+}
+
 void Model::loadModel(const std::string& path, bool flipUVs)
 {
     ImportedModel imported = importModel(path, flipUVs);

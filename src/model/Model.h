@@ -42,6 +42,12 @@ public:
     void setCustomTextures(TextureSource&& diffuse, std::optional<TextureSource> specular = std::nullopt,
         std::optional<TextureSource> normal = std::nullopt);
 
+    // Lets go of the CPU copies of what is on the GPU: the meshes' vertices, indices and colours
+    // and the textures' decoded pixels. A model with morph targets keeps every mesh's vertices:
+    // its blends start from them, and the shadow bounds of the whole model are gathered anew
+    // from them when a blend moves it. For models nothing reads back on the CPU afterwards.
+    void releaseCpuCopies();
+
     void loadModel(const std::string& path, bool flipUVs);
     // The GL step: meshes, textures (through the cache) and the bone-info map, in import order.
     void upload(ImportedModel&& imported);

@@ -13,7 +13,7 @@ size_t vertexCountOf(const Model& model)
 {
     size_t count = 0;
     for (const Mesh& mesh : model.meshes)
-        count += mesh.vertices.size();
+        count += mesh.vertexCount();
     return count;
 }
 

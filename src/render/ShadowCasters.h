@@ -20,6 +20,9 @@ public:
     void plan(const FrameContext& frame, const std::vector<SceneObject>& objects, const ShadowMaps& maps,
         unsigned directionalProgram, unsigned cubeProgram);
     void invalidate() { redraw.invalidate(); }
+    // Gathers a model's bounds now, from the vertices it still holds: for a model about to let
+    // go of its CPU copies (the bounds then stay, as its vertex count does).
+    void learn(const Model& model) { boundsOf(model); }
     // Drops what is known of a model about to be released: another loaded later at the same
     // address must not inherit its bounds.
     void forget(const Model* model) { models.erase(model); }

@@ -7,12 +7,6 @@
 
 #include <GL/glew.h>
 
-SkinningPrograms::~SkinningPrograms()
-{
-    if (buffer != 0)
-        glDeleteBuffers(1, &buffer);
-}
-
 bool SkinningPrograms::needsBoneBuffer(const SceneObject& object)
 {
     return object.animated && object.animator
@@ -53,7 +47,7 @@ bool SkinningPrograms::isVariant(const Shader& shader) const
 void SkinningPrograms::upload(const std::vector<glm::mat4>& matrices)
 {
     if (buffer == 0)
-        glCreateBuffers(1, &buffer);
+        buffer = GlBuffer::create();
     // A new store per upload: the draws of the previous object may still read the old one.
     glNamedBufferData(buffer, static_cast<GLsizeiptr>(matrices.size() * sizeof(glm::mat4)), matrices.data(),
         GL_STREAM_DRAW);

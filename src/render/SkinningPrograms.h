@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gpu/GlObject.h"
 #include "gpu/Shader.h"
 
 #include <glm/glm.hpp>
@@ -22,7 +23,6 @@ inline const char* const boneBufferDefinition = "#define BONE_BUFFER\n";
 class SkinningPrograms {
 public:
     SkinningPrograms() = default;
-    ~SkinningPrograms();
     SkinningPrograms(const SkinningPrograms&) = delete;
     SkinningPrograms& operator=(const SkinningPrograms&) = delete;
 
@@ -35,8 +35,11 @@ public:
     void upload(const std::vector<glm::mat4>& matrices);
     // Every variant built so far.
     std::vector<Shader*> programs() const;
+    // Deletes the bone buffer, whose store is as large as the largest skin drawn since it was
+    // made; the next upload makes a new one. For when no object left needs it.
+    void releaseBuffer() { buffer.reset(); }
 
-    unsigned buffer = 0;
+    GlBuffer buffer;
 
 private:
     struct Variant {

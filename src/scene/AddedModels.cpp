@@ -4,6 +4,7 @@
 #include "common/Console.h"
 #include "common/WorkerPool.h"
 #include "gpu/Texture.h"
+#include "render/ShadowCasters.h"
 #include "scene/AddedPlacement.h"
 #include "scene/ImportProcess.h"
 #include "scene/ObjectBounds.h"
@@ -70,8 +71,9 @@ AddPlace AddPlace::exactly(
     return place;
 }
 
-AddedModels::AddedModels(Town& town)
+AddedModels::AddedModels(Town& town, ShadowCasters* casters)
     : town(town)
+    , casters(casters)
 {
 }
 
@@ -194,7 +196,13 @@ std::optional<std::size_t> AddedModels::settle(Request& request)
         position = placement::standingPosition(parts->boundsMin, parts->boundsMax, factor, ground,
             [this](float x, float z) { return town.groundHeight(x, z); }, yaw);
     }
+    Model& model = *parts->model;
     const std::size_t index = town.addOpenedObject(std::move(parts), name, request.path, position, rotation, scale);
+    // Sized, stood and bound to its clips: past this, only the shadow bounds want the vertices.
+    if (casters) {
+        casters->learn(model);
+        model.releaseCpuCopies();
+    }
     outLine("Added ", name, " from ", request.path);
     return index;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class ShadowCasters;
 class Town;
 class WorkerPool;
 
@@ -58,7 +59,9 @@ public:
     // this many of the longest "+model" lines beside the town's, which its reader takes.
     static constexpr std::size_t maxOpened = layout::maxKeptModels;
 
-    explicit AddedModels(Town& town);
+    // With the frame renderer's shadow casters, an uploaded model has its shadow bounds taken
+    // from its vertices at once and then lets go of its CPU copies; without, it keeps them.
+    explicit AddedModels(Town& town, ShadowCasters* casters = nullptr);
     // Waits for imports already running (they cannot be stopped half way), then drops them.
     ~AddedModels();
     AddedModels(const AddedModels&) = delete;
@@ -104,6 +107,7 @@ private:
     std::optional<std::size_t> settle(Request& request);
 
     Town& town;
+    ShadowCasters* casters;
     std::deque<Request> pending;
     std::vector<std::string> refusals;
     struct HeldLine {

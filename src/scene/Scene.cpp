@@ -6,7 +6,9 @@
 #include "environment/Skybox.h"
 #include "environment/Terrain.h"
 #include "model/Model.h"
+#include "render/Renderer.h"
 #include "render/ShadowMaps.h"
+#include "render/SkinningPrograms.h"
 #include "scene/AddedModels.h"
 #include "scene/AddedPlacement.h"
 #include "scene/ObjectBounds.h"
@@ -17,6 +19,7 @@
 #include "scene/TownTable.h"
 
 #include "common/StartupProfile.h"
+#include <algorithm>
 #include <cmath>
 #include "common/WorkerPool.h"
 #include "gpu/Texture.h"
@@ -56,7 +59,7 @@ Scene::Scene(Camera* sceneCamera)
     , walkAnimator(town.walkAnimator)
     , dirLight(town.dirLight)
     , pointLight(town.pointLight)
-    , added(std::make_unique<AddedModels>(town))
+    , added(std::make_unique<AddedModels>(town, &frames.casters))
 {
 }
 
@@ -185,6 +188,9 @@ bool Scene::removeObject(std::size_t index)
     town.removeObject(index);
     if (ownModel)
         frames.casters.forget(model);
+    // The bone buffer is sized by the largest skin drawn with it: once no object needs it, it goes.
+    if (std::none_of(objects.begin(), objects.end(), SkinningPrograms::needsBoneBuffer))
+        renderer->skinning.releaseBuffer();
     // A removal and an addition in one frame keep the count, which alone would not redraw.
     invalidateShadowMaps();
     selectedIndex = -1;

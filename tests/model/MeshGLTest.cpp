@@ -187,7 +187,7 @@ std::vector<std::shared_ptr<Texture>> whiteTextures(const std::vector<std::strin
     std::vector<std::shared_ptr<Texture>> textures;
     for (const std::string& type : types) {
         auto texture = std::make_shared<Texture>();
-        glGenTextures(1, &texture->id);
+        texture->id = GlTexture::create();
         glBindTexture(GL_TEXTURE_2D, texture->id);
         const unsigned char pixel[4] = {255, 255, 255, 255};
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
@@ -358,8 +358,6 @@ TEST_F(MeshDrawLookups, OnlyTheFirstDrawWithAProgramLooksUniformsUpByName)
     glGetUniformiv(program->id, glGetUniformLocation(program->id, "material.diffuseTexture"), &diffuseUnit);
     EXPECT_EQ(diffuseUnit, 0);
     glActiveTexture(GL_TEXTURE0);
-    for (const auto& texture : textures)
-        glDeleteTextures(1, &texture->id);
 }
 
 } // namespace

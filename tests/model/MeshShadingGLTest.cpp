@@ -36,7 +36,7 @@ std::vector<Vertex> screenSquare()
 std::shared_ptr<Texture> solidTexture(unsigned char r, unsigned char g, unsigned char b, const std::string& type)
 {
     auto texture = std::make_shared<Texture>();
-    glGenTextures(1, &texture->id);
+    texture->id = GlTexture::create();
     glBindTexture(GL_TEXTURE_2D, texture->id);
     const unsigned char pixel[4] = {r, g, b, 255};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
@@ -110,9 +110,6 @@ TEST_P(HighlightTable, OnlyTheMeshsOwnSpecularMapGivesHighlights)
     mesh.setupMesh();
     const auto stray = solidTexture(c.stray, c.stray, c.stray, "specularTexture");
     EXPECT_NEAR(centreRed(mesh, stray), c.expectedRed, 3);
-    for (const auto& texture : textures)
-        glDeleteTextures(1, &texture->id);
-    glDeleteTextures(1, &stray->id);
 }
 
 INSTANTIATE_TEST_SUITE_P(Materials, HighlightTable,
