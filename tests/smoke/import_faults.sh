@@ -142,7 +142,7 @@ end="$(date +%s.%N)"
 wait "$pid"
 status=$?
 [ "$status" -eq 0 ] || fail "quit: exit status $status"
-seconds="$(echo "$end - $begin" | bc)"
+seconds="$(printf "%.2f" "$(echo "$end - $begin" | bc)")"
 echo "quit while importing: viewer and import process gone ${seconds} s after Escape"
 [ -z "$(importers)" ] || fail "quit: an import process is left: $(importers)"
 # Only a wait for the whole import could take this long.
