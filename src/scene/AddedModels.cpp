@@ -98,9 +98,9 @@ void AddedModels::add(const std::string& path, const AddPlace& place)
     request.fileName = std::filesystem::path(path).filename().string();
     request.place = place;
     std::shared_ptr<std::atomic<bool>> cancel = closing;
-    request.import = workers->submit([path, maxTexture, limits = limits, cancel] {
+    request.import = workers->submit([path, maxTexture, importLimits = limits, cancel] {
         giveWayToTheFrame();
-        return importUserModelIsolated(path, maxTexture, limits, cancel.get());
+        return importUserModelIsolated(path, maxTexture, importLimits, cancel.get());
     });
     pending.push_back(std::move(request));
 }
