@@ -6,9 +6,12 @@
 # matrices joins the town; each refused file gives exactly one "Cannot open PATH: ..." line that
 # says how the importer ended; the viewer runs on, F5 still saves the moved object, and Escape
 # ends it with status 0. Then, with a large file still importing, Escape ends the viewer and its
-# import process at once: the seconds it took are printed.
+# import process at once: the seconds it took are printed. Last, the capture tool holds its
+# imports to the same settings: at 256 MB the large file runs out of memory, its frame is written
+# all the same and the run ends with the tool's "add refused" status, 7.
 set -uo pipefail
 viewer="$(realpath "$1")"
+capture="$(realpath "$2")"
 source "$(dirname "${BASH_SOURCE[0]}")/viewer_run.sh"
 cd "$out_dir/run"
 faults="$root/fuzz/known-assimp-faults"
@@ -147,6 +150,16 @@ echo "quit while importing: viewer and import process gone ${seconds} s after Es
 [ -z "$(importers)" ] || fail "quit: an import process is left: $(importers)"
 # Only a wait for the whole import could take this long.
 [ "$(echo "$seconds < 5" | bc)" = 1 ] || fail "quit: took $seconds s"
+
+printf '[window]\ntitle=Eldvarra\n[import]\nmemory_mb=256\n' >assets/settings.ini
+"$capture" --size 96x64 --frames 1 --warmup 0 --profile-frames 0 --add "$PWD/big/grid.obj" --out shots \
+  >capture.txt 2>&1
+status=$?
+[ "$status" -eq 7 ] || fail "capture: exited with $status, not 7"
+grep -x "Cannot open $PWD/big/grid.obj: .*" capture.txt | sed "s|$out_dir|TMP|"
+grep -qx "Cannot open $PWD/big/grid.obj: ran out of memory" capture.txt \
+  || fail "capture: the settings' memory limit did not refuse the large file: $(cat capture.txt)"
+[ -s shots/frame_00001.png ] || fail "capture: no frame written"
 
 [ "$failures" -eq 0 ] && echo "import faults: 1 passed, 0 failed" || echo "import faults: $failures failed"
 exit $(( failures > 0 ))
