@@ -28,6 +28,17 @@ int readWindowSize(const INIReader& reader, const std::string& path, const char*
     return fallback;
 }
 
+// An import limit outside what the importer takes keeps its default, with one line.
+int readImportLimit(const INIReader& reader, const std::string& path, const char* key, int low, int high, int fallback)
+{
+    const long value = reader.GetInteger("import", key, fallback);
+    if (value >= low && value <= high)
+        return static_cast<int>(value);
+    outLine("ERROR: Import ", key, " '", reader.Get("import", key, ""), "' in '", path, "' is not between ", low,
+        " and ", high, ". Using ", fallback, " instead.");
+    return fallback;
+}
+
 } // namespace
 
 Settings readSettings(const std::string& path)
@@ -51,5 +62,11 @@ Settings readSettings(const std::string& path)
     settings.height = readWindowSize(reader, path, "height", settings.height);
     settings.refreshRate = readInt(reader, "refresh_rate", settings.refreshRate);
     settings.title = reader.Get("window", "title", settings.title);
+    ImportLimits& limits = settings.importLimits;
+    limits.memoryMegabytes = readImportLimit(
+        reader, path, "memory_mb", minImportMemoryMegabytes, maxImportMemoryMegabytes, limits.memoryMegabytes);
+    limits.cpuSeconds = readImportLimit(reader, path, "cpu_seconds", minImportSeconds, maxImportSeconds, limits.cpuSeconds);
+    limits.deadlineSeconds
+        = readImportLimit(reader, path, "deadline_seconds", minImportSeconds, maxImportSeconds, limits.deadlineSeconds);
     return settings;
 }

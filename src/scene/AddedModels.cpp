@@ -100,9 +100,9 @@ void AddedModels::add(const std::string& path, const AddPlace& place)
     request.fileName = std::filesystem::path(path).filename().string();
     request.place = place;
     std::shared_ptr<std::atomic<bool>> cancel = closing;
-    request.import = workers->submit([path, maxTexture, cancel] {
+    request.import = workers->submit([path, maxTexture, importLimits = limits, cancel] {
         giveWayToTheFrame();
-        return importUserModelIsolated(path, maxTexture, ImportLimits(), cancel.get());
+        return importUserModelIsolated(path, maxTexture, importLimits, cancel.get());
     });
     pending.push_back(std::move(request));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/ImportLimits.h"
 #include "scene/SceneLayout.h"
 #include "scene/UserModelImport.h"
 
@@ -67,6 +68,9 @@ public:
     AddedModels(const AddedModels&) = delete;
     AddedModels& operator=(const AddedModels&) = delete;
 
+    // What each import process may take from the next add on (the settings' "import" section).
+    void setLimits(const ImportLimits& given) { limits = given; }
+
     // On the GL thread (the texture limit is read from the context); returns at once.
     void add(const std::string& path, const AddPlace& place);
     // Once a frame on the GL thread, never waiting: refuses the finished imports that failed
@@ -119,6 +123,7 @@ private:
     std::size_t startSlotsTaken = 0;
     // Set when the town goes: a running import process is ended and the rest refused at once.
     std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>>(false);
+    ImportLimits limits;
     // Made with the first request: a front end that never opens a file starts no thread.
     std::unique_ptr<WorkerPool> workers;
 };

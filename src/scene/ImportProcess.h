@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/ImportLimits.h"
 #include "scene/UserModelImport.h"
 
 #include <atomic>
@@ -8,13 +9,6 @@
 // A model file the user opened, imported by the import process (eldvarra-import) rather than in
 // the viewer: whatever the file does to the importer (a crash, memory without end, a loop), the
 // viewer only sees the process end and refuses the file with one line that says how.
-struct ImportLimits {
-    // The import process's address space, its processor time, and the time the viewer waits.
-    int memoryMegabytes = 4096;
-    int cpuSeconds = 120;
-    int deadlineSeconds = 60;
-};
-
 // The same result importUserModel gives, from the process; error says why it is refused,
 // including "the importer stopped: Segmentation fault", "ran out of memory", "took longer than
 // 60 s" and "sent a malformed result". Once cancel is set (a viewer that is closing) the process

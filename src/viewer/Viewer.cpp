@@ -10,7 +10,8 @@
 
 #include <GLFW/glfw3.h>
 
-Viewer::Viewer(GLFWwindow* window, int width, int height, const std::vector<std::string>& files)
+Viewer::Viewer(GLFWwindow* window, int width, int height, const std::vector<std::string>& files,
+    const ImportLimits& importLimits)
     : window(window)
     , frame(std::make_unique<ViewerFrame>(width, height))
 {
@@ -21,6 +22,7 @@ Viewer::Viewer(GLFWwindow* window, int width, int height, const std::vector<std:
     controller->otherActions = [this](Action action) { performOther(action); };
 
     frame->setup();
+    frame->scene->added->setLimits(importLimits);
     if (frame->camera.loadPath(InputController::recordedPathFile))
         frame->camera.startPlayback(static_cast<float>(glfwGetTime()));
     // Objects placed and saved (F5) in an earlier run stand where they were left; the ones the

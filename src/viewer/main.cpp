@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     if (!window)
         return status;
     {
-        Viewer viewer(window, settings.width, settings.height, options.files);
+        Viewer viewer(window, settings.width, settings.height, options.files, settings.importLimits);
         viewer.run();
     }
     glfwTerminate();

@@ -100,6 +100,60 @@ TEST_P(SettingsWindowSize, OutOfRangeFallsBackWithOneLine)
 INSTANTIATE_TEST_SUITE_P(Files, SettingsWindowSize, ::testing::ValuesIn(windowSizeCases),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct ImportLimitCase {
+    const char* name;
+    const char* fileText;
+    int memoryMegabytes;
+    int cpuSeconds;
+    int deadlineSeconds;
+    // What the settings reader says, with "PATH" for the file's path; empty when nothing.
+    const char* report;
+};
+
+// The import section: each limit within its range is taken, one outside it (the importer would
+// refuse to start, or a file could hold the viewer's import for ever) keeps its default with one
+// line; the window keys are untouched by it.
+const ImportLimitCase importLimitCases[] = {
+    {"AllThree", "[import]\nmemory_mb=512\ncpu_seconds=10\ndeadline_seconds=5\n", 512, 10, 5, ""},
+    {"NoSection", "[window]\nwidth=640\n", 4096, 120, 60, ""},
+    {"SmallestValues", "[import]\nmemory_mb=64\ncpu_seconds=1\ndeadline_seconds=1\n", 64, 1, 1, ""},
+    {"LargestValues", "[import]\nmemory_mb=1048576\ncpu_seconds=86400\ndeadline_seconds=86400\n", 1048576, 86400,
+        86400, ""},
+    {"KeyUnderWindow", "[window]\nmemory_mb=100\n", 4096, 120, 60, ""},
+    {"MemoryTooSmall", "[import]\nmemory_mb=63\ncpu_seconds=30\n", 4096, 30, 60,
+        "ERROR: Import memory_mb '63' in 'PATH' is not between 64 and 1048576. Using 4096 instead.\n"},
+    {"ZeroAndNegativeSeconds", "[import]\ncpu_seconds=0\ndeadline_seconds=-3\n", 4096, 120, 60,
+        "ERROR: Import cpu_seconds '0' in 'PATH' is not between 1 and 86400. Using 120 instead.\n"
+        "ERROR: Import deadline_seconds '-3' in 'PATH' is not between 1 and 86400. Using 60 instead.\n"},
+    {"DeadlineBeyondADay", "[import]\ndeadline_seconds=86401\n", 4096, 120, 60,
+        "ERROR: Import deadline_seconds '86401' in 'PATH' is not between 1 and 86400. Using 60 instead.\n"},
+    {"MemoryBeyondLong", "[import]\nmemory_mb=99999999999999999999999\n", 4096, 120, 60,
+        "ERROR: Import memory_mb '99999999999999999999999' in 'PATH' is not between 64 and 1048576. Using 4096 "
+        "instead.\n"},
+    {"NotANumber", "[import]\ncpu_seconds=long\n", 4096, 120, 60, ""},
+};
+
+class SettingsImportLimits : public ::testing::TestWithParam<ImportLimitCase> {};
+
+TEST_P(SettingsImportLimits, ReadsImportSection)
+{
+    const ImportLimitCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.write("settings.ini", c.fileText);
+    testing::internal::CaptureStdout();
+    const Settings settings = readSettings(path);
+    std::string expected = c.report;
+    for (size_t at = expected.find("PATH"); at != std::string::npos; at = expected.find("PATH", at))
+        expected.replace(at, 4, path);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+    EXPECT_EQ(settings.importLimits.memoryMegabytes, c.memoryMegabytes);
+    EXPECT_EQ(settings.importLimits.cpuSeconds, c.cpuSeconds);
+    EXPECT_EQ(settings.importLimits.deadlineSeconds, c.deadlineSeconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SettingsImportLimits, ::testing::ValuesIn(importLimitCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Settings, MissingFileIsReportedOnceAndDefaultsApply)
 {
     TempDir dir;
@@ -123,6 +177,10 @@ TEST(Settings, CommittedFileHoldsTheDefaults)
     EXPECT_EQ(settings.height, 800);
     EXPECT_EQ(settings.refreshRate, 60);
     EXPECT_EQ(settings.title, "Eldvarra");
+    const ImportLimits defaults;
+    EXPECT_EQ(settings.importLimits.memoryMegabytes, defaults.memoryMegabytes);
+    EXPECT_EQ(settings.importLimits.cpuSeconds, defaults.cpuSeconds);
+    EXPECT_EQ(settings.importLimits.deadlineSeconds, defaults.deadlineSeconds);
 }
 
 class SettingsFileKinds : public ::testing::TestWithParam<InputFileKindCase> {};

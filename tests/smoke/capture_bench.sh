@@ -2,8 +2,9 @@
 # The capture tool as a benchmark in someone's CI: the machine and driver lines, the frame
 # figures, the per-frame CSV and the JSON summary; and the reference check: the tool's own last
 # frame passes against itself, a tampered copy fails with status 4, a reference of another size
-# or none at all with status 5, before any frame is drawn; a missing file to add gives status 7
-# after everything is written; figures go into devices, pipes and links without replacing them.
+# or none at all with status 5, before any frame is drawn; a missing file to add, or one that
+# crashes the importer, gives status 7 after everything is written; figures go into devices,
+# pipes and links without replacing them.
 set -uo pipefail
 capture="$1"
 work="$(mktemp -d)"
@@ -120,17 +121,24 @@ status=$?
 [ "$status" -eq 6 ] || fail "unwritable summary exited with $status, not 6"
 grep -q "cannot write $work/missing/dir/summary.json" "$work/err.txt" || fail "unwritable summary: $(cat "$work/err.txt")"
 
-# A file to add that is missing: the frames and figures are written all the same, and the run
-# ends with status 7 so that a script can tell.
+# A file to add that is missing, or that crashes the library in the import process: the frames
+# and figures are written all the same, and the run ends with status 7 so that a script can tell.
 light=(--size "$size" --frames 2 --warmup 0 --profile-frames 1)
-"$capture" "${light[@]}" --add "$work/missing.obj" --out "$work/added" --csv "$work/added.csv" \
-  >"$work/out.txt" 2>"$work/err.txt"
-status=$?
-[ "$status" -eq 7 ] || fail "a missing --add file exited with $status, not 7"
-grep -q "^Cannot open $work/missing.obj: " "$work/err.txt" || fail "missing --add file: no line in: $(cat "$work/err.txt")"
-[ -s "$work/added/frame_00002.png" ] || fail "missing --add file: the last frame was not written"
-[ "$(head -1 "$work/added.csv")" = "$header" ] || fail "missing --add file: no CSV"
-grep -q '^frame_ms_median: ' "$work/out.txt" || fail "missing --add file: no figures"
+crash="$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../fuzz/known-assimp-faults/collada_name_array_without_count.dae")"
+while IFS='|' read -r what file reason; do
+  rm -rf "$work/added" "$work/added.csv"
+  "$capture" "${light[@]}" --add "$file" --out "$work/added" --csv "$work/added.csv" \
+    >"$work/out.txt" 2>"$work/err.txt"
+  status=$?
+  [ "$status" -eq 7 ] || fail "a $what --add file exited with $status, not 7"
+  grep -q "^Cannot open $file: $reason" "$work/err.txt" || fail "$what --add file: no line in: $(cat "$work/err.txt")"
+  [ -s "$work/added/frame_00002.png" ] || fail "$what --add file: the last frame was not written"
+  [ "$(head -1 "$work/added.csv")" = "$header" ] || fail "$what --add file: no CSV"
+  grep -q '^frame_ms_median: ' "$work/out.txt" || fail "$what --add file: no figures"
+done <<EOF
+missing|$work/missing.obj|no such file$
+crashing|$crash|the importer stopped: Segmentation fault$
+EOF
 
 # Figures into what is not a regular file. A build that replaced them would, as root, replace
 # the machine's /dev/null and /dev/stdout: twins under $work go first (a device node needs root,

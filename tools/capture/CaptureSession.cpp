@@ -1,5 +1,6 @@
 #include "CaptureSession.h"
 
+#include "app/Settings.h"
 #include "common/Console.h"
 #include "common/StartupProfile.h"
 #include "gpu/Screenshot.h"
@@ -20,6 +21,9 @@ CaptureSession::CaptureSession(const CaptureOptions& options, StartupProfile* pr
     if (!settings.baseline) {
         frame.setup(profile);
         scene = frame.scene.get();
+        // Files are imported within the viewer's own limits, so a file the viewer refuses is
+        // refused here the same way.
+        scene->added->setLimits(readSettings("assets/settings.ini").importLimits);
         // Every way of drawing (frames, pass by pass, a video) shows the files it was given.
         if (!settings.addFiles.empty()) {
             if (profile)

@@ -8,6 +8,7 @@
 
 #include "model/ModelImport.h"
 #include "scene/ImportExit.h"
+#include "scene/ImportLimits.h"
 #include "scene/ImportWire.h"
 #include "scene/UserModelImport.h"
 
@@ -104,10 +105,10 @@ int main(int argc, char** argv)
         if (option == "--max-texture" && i + 1 < argc && number(argv[i + 1], 1, 1 << 20, value)) {
             maxTexture = value;
             ++i;
-        } else if (option == "--memory-mb" && i + 1 < argc && number(argv[i + 1], 64, 1 << 20, value)) {
+        } else if (option == "--memory-mb" && i + 1 < argc && number(argv[i + 1], minImportMemoryMegabytes, maxImportMemoryMegabytes, value)) {
             limits.memoryMegabytes = static_cast<std::size_t>(value);
             ++i;
-        } else if (option == "--cpu-seconds" && i + 1 < argc && number(argv[i + 1], 1, 86400, value)) {
+        } else if (option == "--cpu-seconds" && i + 1 < argc && number(argv[i + 1], minImportSeconds, maxImportSeconds, value)) {
             limits.cpuSeconds = static_cast<int>(value);
             ++i;
         } else if (option == "--" && i + 1 == argc - 1) {
