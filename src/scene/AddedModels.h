@@ -63,7 +63,7 @@ public:
     // With the frame renderer's shadow casters, an uploaded model has its shadow bounds taken
     // from its vertices at once and then lets go of its CPU copies; without, it keeps them.
     explicit AddedModels(Town& town, ShadowCasters* casters = nullptr);
-    // Waits for imports already running (they cannot be stopped half way), then drops them.
+    // Ends the import processes still running (each within a poll of its pipe), then drops them.
     ~AddedModels();
     AddedModels(const AddedModels&) = delete;
     AddedModels& operator=(const AddedModels&) = delete;
