@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer (leak checking included) and UndefinedBehaviorSanitizer
-# into build-asan/, runs the tests under the X server, then a 300-frame capture of the full
-# scene flying through the town. Fails on any failing test and on any sanitizer report.
+# into build-asan/ (clang; the same build gives scripts/fuzz.sh its targets), runs the tests under
+# the X server, then a 300-frame capture of the full scene flying through the town. Fails on any
+# failing test and on any sanitizer report.
 #
 #   scripts/sanitize.sh [--frames N] [ctest arguments...]
 set -euo pipefail
@@ -12,14 +13,15 @@ frames=300
 if [ "${1:-}" = "--frames" ]; then frames="$2"; shift 2; fi
 
 scripts/setup.sh
-build=build-asan
+source scripts/sanitizer-build.sh
+build="$sanitizer_build"
 start_time=$SECONDS
 # Leaks of Mesa and the X libraries are suppressed narrowly (see the file); UB stops the run.
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DELDVARRA_SANITIZE=ON >/dev/null
+configure_sanitizer_build
 # The build also runs the test programs to list their tests, and the asset generator.
 cmake --build "$build" -j"$(nproc)"
 build_seconds=$((SECONDS - start_time))
@@ -46,7 +48,7 @@ failed=0
 
 test_start=$SECONDS
 test_status=0
-with_display "${preload[@]}" ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@" >"$logs/ctest.log" 2>&1 || test_status=$?
+with_display "${preload[@]}" ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300 "$@" >"$logs/ctest.log" 2>&1 || test_status=$?
 grep -E "tests passed" "$logs/ctest.log" || tail -n 3 "$logs/ctest.log"
 test_reports="$(reports "$logs/ctest.log")"
 if [ "$test_status" -ne 0 ] || [ -n "$test_reports" ]; then
