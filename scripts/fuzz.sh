@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer into
-# build-asan/ (the build scripts/sanitize.sh runs the tests from: what one built, the other
-# reuses) and fuzzes each input reader from a seed corpus made from the generated asset pack
-# and the small files under fuzz/seeds/; seeds, corpora and logs go to build-fuzz/. Fails when a
-# target crashes, leaks, hangs or reports undefined behaviour in our code (the input is kept
-# under build-fuzz/artifacts/<target>/).
+# build-fuzz/ and fuzzes each input reader from a seed corpus made from the generated asset pack
+# and the small files under fuzz/seeds/. Fails when a target crashes, leaks, hangs or reports
+# undefined behaviour in our code (the input is kept under build-fuzz/artifacts/<target>/).
 #
 #   scripts/fuzz.sh [--runs N] [--seconds N] [--seed N] [--jobs N] [target...]
 #
@@ -34,7 +32,7 @@ while [ $# -gt 0 ]; do
     --runs) runs_for_all="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
     --seed) seed="$2"; shift 2 ;;
-    -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
@@ -56,20 +54,26 @@ else
 fi
 
 scripts/setup.sh
-source scripts/sanitizer-build.sh
 build=build-fuzz
 start_time=$SECONDS
-configure_sanitizer_build
-cmake --build "$sanitizer_build" -j"$(nproc)" --target "${targets[@]}"
-mkdir -p "$build"
+# Source paths in the fuzzers' strings (__FILE__) would move their code with the checkout's
+# folder, and with it the addresses that steer mutation: the gate's inputs would depend on where
+# the clone lies. The debug information keeps the real paths, for the reports; line tables are
+# all a report needs, and compile faster than full debug information (the code is the same).
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
+  -DCMAKE_C_FLAGS="-fmacro-prefix-map=$root/=" -DCMAKE_CXX_FLAGS="-fmacro-prefix-map=$root/=" \
+  -DELDVARRA_FUZZ=ON -DELDVARRA_SANITIZE=ON -DELDVARRA_TESTS=OFF -DELDVARRA_BENCH=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 build_seconds=$((SECONDS - start_time))
 
 # The generated pack: the one in assets/ when a build has written it, else a fresh one.
 pack="$root/assets"
 if [ ! -f "$pack/hm2.png" ]; then
-  cmake --build "$sanitizer_build" -j"$(nproc)" --target assetgen
+  cmake --build "$build" -j"$(nproc)" --target assetgen
   pack="$root/$build/pack"
-  "$sanitizer_build/tools/assetgen/assetgen" "$pack" >/dev/null
+  "$build/tools/assetgen/assetgen" "$pack" >/dev/null
 fi
 
 seeds="$build/seeds"
@@ -166,7 +170,7 @@ regression_dirs() {
   [ "$target" != fuzz_image ] || echo "$root/tests/regression/data"
 }
 
-fuzz_binary() { echo "$root/$sanitizer_build/fuzz/$1"; }
+fuzz_binary() { echo "$root/$build/fuzz/$1"; }
 fixed_addresses=(setarch "$(uname -m)" --addr-no-randomize)
 
 run_target() {

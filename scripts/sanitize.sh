@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer (leak checking included) and UndefinedBehaviorSanitizer
-# into build-asan/ (clang; the same build gives scripts/fuzz.sh its targets), runs the tests under
-# the X server, then a 300-frame capture of the full scene flying through the town. Fails on any
-# failing test and on any sanitizer report.
+# into build-asan/, runs the tests under the X server, then a 300-frame capture of the full
+# scene flying through the town. Fails on any failing test and on any sanitizer report.
 #
 #   scripts/sanitize.sh [--frames N] [ctest arguments...]
 set -euo pipefail
@@ -13,15 +12,17 @@ frames=300
 if [ "${1:-}" = "--frames" ]; then frames="$2"; shift 2; fi
 
 scripts/setup.sh
-source scripts/sanitizer-build.sh
-build="$sanitizer_build"
+build=build-asan
 start_time=$SECONDS
 # Leaks of Mesa and the X libraries are suppressed narrowly (see the file); UB stops the run.
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-configure_sanitizer_build
+# Line tables are all a report's stack needs (file, line, function): a quarter less to compile
+# than full debug information, and the same code. The benchmark programs are not run here.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DELDVARRA_SANITIZE=ON -DELDVARRA_BENCH=OFF >/dev/null
 # The build also runs the test programs to list their tests, and the asset generator.
 cmake --build "$build" -j"$(nproc)"
 build_seconds=$((SECONDS - start_time))
