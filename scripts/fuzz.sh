@@ -60,10 +60,13 @@ build=build-fuzz
 start_time=$SECONDS
 # Source paths in the fuzzers' strings (__FILE__) would move their code with the checkout's
 # folder, and with it the addresses that steer mutation: the gate's inputs would depend on where
-# the clone lies. The debug information keeps the real paths, for the reports.
+# the clone lies. The debug information keeps the real paths, for the reports; line tables are
+# all a report needs, and compile faster than full debug information (the code is the same).
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
   -DCMAKE_C_FLAGS="-fmacro-prefix-map=$root/=" -DCMAKE_CXX_FLAGS="-fmacro-prefix-map=$root/=" \
-  -DELDVARRA_FUZZ=ON -DELDVARRA_SANITIZE=ON -DELDVARRA_TESTS=OFF >/dev/null
+  -DELDVARRA_FUZZ=ON -DELDVARRA_SANITIZE=ON -DELDVARRA_TESTS=OFF -DELDVARRA_BENCH=OFF >/dev/null
 build_targets=("${targets[@]}")
 # The import stream's seeds are what the import process sends for the model seeds.
 [[ " ${targets[*]} " != *" fuzz_import_wire "* ]] || build_targets+=(eldvarra-import)

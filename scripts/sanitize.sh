@@ -19,7 +19,10 @@ export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_afte
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DELDVARRA_SANITIZE=ON >/dev/null
+# Line tables are all a report's stack needs (file, line, function): a quarter less to compile
+# than full debug information, and the same code. The benchmark programs are not run here.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DELDVARRA_SANITIZE=ON -DELDVARRA_BENCH=OFF >/dev/null
 # The build also runs the test programs to list their tests, and the asset generator.
 cmake --build "$build" -j"$(nproc)"
 build_seconds=$((SECONDS - start_time))
@@ -46,7 +49,7 @@ failed=0
 
 test_start=$SECONDS
 test_status=0
-with_display "${preload[@]}" ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@" >"$logs/ctest.log" 2>&1 || test_status=$?
+with_display "${preload[@]}" ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300 "$@" >"$logs/ctest.log" 2>&1 || test_status=$?
 grep -E "tests passed" "$logs/ctest.log" || tail -n 3 "$logs/ctest.log"
 test_reports="$(reports "$logs/ctest.log")"
 if [ "$test_status" -ne 0 ] || [ -n "$test_reports" ]; then

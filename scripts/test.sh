@@ -5,7 +5,8 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
 
-run_tests=(ctest --test-dir build --output-on-failure -j"$(nproc)" "$@")
+# A test without a limit of its own (each CPU test case) fails after five minutes, not CTest's 25.
+run_tests=(ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 300 "$@")
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   "${run_tests[@]}"
 else

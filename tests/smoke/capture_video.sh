@@ -21,7 +21,7 @@ probe="$(ffprobe -v error -select_streams v:0 -count_frames \
   -show_entries stream=codec_name,width,height,pix_fmt,nb_read_frames -show_entries format=duration \
   -of default=noprint_wrappers=1 "$work/flight.mp4" 2>&1)"
 for expected in codec_name=h264 width=96 height=64 pix_fmt=yuv420p nb_read_frames=11 duration=1.1; do
-  printf '%s\n' "$probe" | grep -q "^${expected}" || fail "ffprobe: expected $expected in: $probe"
+  grep -q "^${expected}" <<<"$probe" || fail "ffprobe: expected $expected in: $probe"
 done
 grep -q '^video_frames: 11$' "$work/out.txt" || fail "no video_frames line: $(cat "$work/out.txt")"
 [ ! -e "$work/flight.mp4.partial" ] || fail "the temporary file was left behind"

@@ -14,7 +14,10 @@ viewer="$(realpath "$1")"
 capture="$(realpath "$2")"
 source "$(dirname "${BASH_SOURCE[0]}")/viewer_run.sh"
 cd "$out_dir/run"
-faults="$root/fuzz/known-assimp-faults"
+# A copy of the known faults, so that only this test's import processes lie under $out_dir
+# (other tests open the same files beside it).
+cp -r "$root/fuzz/known-assimp-faults" "$out_dir/known-faults"
+faults="$out_dir/known-faults"
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -31,8 +34,8 @@ stop() {
   local status=$?
   [ "$status" -eq 0 ] || fail "$1: exit status $status"
 }
-# Import processes of this test's files (their paths are all under $out_dir or the faults).
-importers() { pgrep -f "eldvarra-import .*($out_dir|$faults)" || true; }
+# Import processes of this test's files (their paths all lie under $out_dir).
+importers() { pgrep -f "eldvarra-import .*$out_dir" || true; }
 
 # This run's own settings file beside links to the rest of assets/: a wall deadline of 4 s.
 rm assets
