@@ -46,8 +46,10 @@ constexpr float flatShare = 0.01f;
 
 // The turn that shows a model of these bounds its broad side to the eye: facingYaw, except for
 // a panel flat across x (a sign or a polygon drawn in the yz plane, which would be seen edge-on
-// from its +z), whose +x side is turned to the eye instead.
-float broadSideYaw(const glm::vec2& groundPoint, const glm::vec3& eye, const glm::vec3& boundsMin, const glm::vec3& boundsMax);
+// from its +z), whose lit side is turned to the eye instead: +x, or -x when the x parts of its
+// normals add up below zero (normalSumX), since its back is culled.
+float broadSideYaw(const glm::vec2& groundPoint, const glm::vec3& eye, const glm::vec3& boundsMin,
+    const glm::vec3& boundsMax, float normalSumX = 0.0f);
 
 // The ground point (x, z) of the slot-th file opened at start (0 first): rows across the view,
 // the first startDistance ahead of eye along the level part of front and each next rowDepth
