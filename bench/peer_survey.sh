@@ -101,7 +101,7 @@ town="$work/town/frame_00001.png"
 [ -s "$town" ] || { echo "the town alone did not render" >&2; exit 1; }
 
 table="$out/table.tsv"
-printf 'file\teldvarra\teldvarra_changed\teldvarra_s\teldvarra_peak_mb\tf3d\tf3d_changed\tf3d_s\tf3d_peak_mb\teldvarra_refusal\n' >"$table"
+printf 'file\teldvarra\teldvarra_changed\teldvarra_s\teldvarra_peak_mb\tf3d\tf3d_changed\tf3d_s\tf3d_peak_mb\teldvarra_refusal\teldvarra_maps_failed\n' >"$table"
 index=0
 ours_shown=0; peer_shown=0; both=0; peer_only=(); total=0
 while IFS= read -r file; do
@@ -113,6 +113,8 @@ while IFS= read -r file; do
   timed "$capture" --size "$size" --frames 1 --warmup 0 --profile-frames 0 --add "$file" --out "$work/frames" \
     >"$work/out" 2>"$work/err" || true
   read -r ours_s ours_mb < <(time_figures)
+  # Maps the import could not read (white stands in), distinct paths.
+  maps_failed="$({ grep -h '^Failed to load texture: ' "$work/out" "$work/err" || true; } | sort -u | wc -l)"
   if [ -s "$work/frames/frame_00001.png" ]; then
     cp "$work/frames/frame_00001.png" "$out/images/${tag}_eldvarra.png"
     # Why it was refused, as the capture tool's line says.
@@ -141,8 +143,8 @@ while IFS= read -r file; do
   [ "$peer_state" = visible ] && peer_shown=$((peer_shown + 1))
   if [ "$ours_state" = visible ] && [ "$peer_state" = visible ]; then both=$((both + 1)); fi
   if [ "$ours_state" != visible ] && [ "$peer_state" = visible ]; then peer_only+=("$file ($ours_state${ours_reason:+: $ours_reason})"); fi
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$file" "$ours_state" "$ours_changed" "$ours_s" "$ours_mb" \
-    "$peer_state" "$peer_changed" "$peer_s" "$peer_mb" "$ours_reason" >>"$table"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$file" "$ours_state" "$ours_changed" "$ours_s" "$ours_mb" \
+    "$peer_state" "$peer_changed" "$peer_s" "$peer_mb" "$ours_reason" "$maps_failed" >>"$table"
   printf '%s  eldvarra %-8s f3d %-8s %s\n' "$tag" "$ours_state" "$peer_state" "$file"
 done <"$corpus"
 
