@@ -101,7 +101,7 @@ town="$work/town/frame_00001.png"
 [ -s "$town" ] || { echo "the town alone did not render" >&2; exit 1; }
 
 table="$out/table.tsv"
-printf 'file\teldvarra\teldvarra_changed\teldvarra_s\teldvarra_peak_mb\tf3d\tf3d_changed\tf3d_s\tf3d_peak_mb\n' >"$table"
+printf 'file\teldvarra\teldvarra_changed\teldvarra_s\teldvarra_peak_mb\tf3d\tf3d_changed\tf3d_s\tf3d_peak_mb\teldvarra_refusal\teldvarra_maps_failed\n' >"$table"
 index=0
 ours_shown=0; peer_shown=0; both=0; peer_only=(); total=0
 while IFS= read -r file; do
@@ -109,13 +109,18 @@ while IFS= read -r file; do
   index=$((index + 1)); total=$((total + 1))
   tag="$(printf '%03d' "$index")"
   rm -rf "$work/frames"
-  ours_state=refused; ours_changed=0
+  ours_state=refused; ours_changed=0; ours_reason=""
   timed "$capture" --size "$size" --frames 1 --warmup 0 --profile-frames 0 --add "$file" --out "$work/frames" \
     >"$work/out" 2>"$work/err" || true
   read -r ours_s ours_mb < <(time_figures)
+  # Maps the import could not read (white stands in), distinct paths.
+  maps_failed="$({ grep -h '^Failed to load texture: ' "$work/out" "$work/err" || true; } | sort -u | wc -l)"
   if [ -s "$work/frames/frame_00001.png" ]; then
     cp "$work/frames/frame_00001.png" "$out/images/${tag}_eldvarra.png"
-    if ! grep -q '^Cannot open ' "$work/err"; then
+    # Why it was refused, as the capture tool's line says.
+    refusal="$(grep -m 1 -F "Cannot open $file: " "$work/err" | tr '\t' ' ' || true)"
+    ours_reason="${refusal#"Cannot open $file: "}"
+    if [ -z "$ours_reason" ]; then
       ours_changed="$(changed_fraction "$out/images/${tag}_eldvarra.png" "$town")"
       if visible "$ours_changed"; then ours_state=visible; else ours_state=unseen; fi
     fi
@@ -137,9 +142,9 @@ while IFS= read -r file; do
   [ "$ours_state" = visible ] && ours_shown=$((ours_shown + 1))
   [ "$peer_state" = visible ] && peer_shown=$((peer_shown + 1))
   if [ "$ours_state" = visible ] && [ "$peer_state" = visible ]; then both=$((both + 1)); fi
-  if [ "$ours_state" != visible ] && [ "$peer_state" = visible ]; then peer_only+=("$file ($ours_state)"); fi
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$file" "$ours_state" "$ours_changed" "$ours_s" "$ours_mb" \
-    "$peer_state" "$peer_changed" "$peer_s" "$peer_mb" >>"$table"
+  if [ "$ours_state" != visible ] && [ "$peer_state" = visible ]; then peer_only+=("$file ($ours_state${ours_reason:+: $ours_reason})"); fi
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$file" "$ours_state" "$ours_changed" "$ours_s" "$ours_mb" \
+    "$peer_state" "$peer_changed" "$peer_s" "$peer_mb" "$ours_reason" "$maps_failed" >>"$table"
   printf '%s  eldvarra %-8s f3d %-8s %s\n' "$tag" "$ours_state" "$peer_state" "$file"
 done <"$corpus"
 

@@ -38,8 +38,14 @@ UserMaterial readUserMaterial(const aiMaterial& material, bool hasDiffuseMap, bo
 {
     UserMaterial result;
     glm::vec4 base(1.0f);
-    if (readColor(material, AI_MATKEY_BASE_COLOR, base) || (!hasDiffuseMap && readColor(material, AI_MATKEY_COLOR_DIFFUSE, base)))
+    if (readColor(material, AI_MATKEY_BASE_COLOR, base))
         result.factors.baseColorFactor = glm::clamp(base, glm::vec4(0.0f), glm::vec4(1.0f));
+    else if (!hasDiffuseMap && readColor(material, AI_MATKEY_COLOR_DIFFUSE, base)) {
+        // A diffuse colour's fourth component is no opacity (COLLADA files write 0 there for
+        // opaque colours, which the cut would take away whole); only a base colour's alpha is.
+        base.a = 1.0f;
+        result.factors.baseColorFactor = glm::clamp(base, glm::vec4(0.0f), glm::vec4(1.0f));
+    }
 
     float metallic = 0.0f;
     float roughness = 1.0f;

@@ -189,7 +189,10 @@ std::optional<std::size_t> AddedModels::settle(Request& request)
         const glm::vec2 ground = place.inStartRows
             ? placement::startSlot(startSlotsTaken++, place.eye, place.front, place.halfWidthTangent)
             : place.groundPoint;
-        const float yaw = place.facesEye ? placement::facingYaw(ground, place.eye) : 0.0f;
+        float yaw = 0.0f;
+        if (place.facesEye)
+            yaw = placement::broadSideYaw(
+                ground, place.eye, parts->boundsMin, parts->boundsMax, normalSum(*parts->model).x);
         const float factor = placement::fitScale(parts->boundsMin, parts->boundsMax);
         scale = glm::vec3(factor);
         rotation = glm::vec3(0.0f, yaw, 0.0f);

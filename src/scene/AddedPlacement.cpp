@@ -55,6 +55,19 @@ float facingYaw(const glm::vec2& groundPoint, const glm::vec3& eye)
     return glm::degrees(std::atan2(toEye.x, toEye.y));
 }
 
+float broadSideYaw(const glm::vec2& groundPoint, const glm::vec3& eye, const glm::vec3& boundsMin,
+    const glm::vec3& boundsMax, float normalSumX)
+{
+    const float yaw = facingYaw(groundPoint, eye);
+    const glm::vec3 size = boundsMax - boundsMin;
+    const float largest = std::max(size.x, std::max(size.y, size.z));
+    if (!finite(size) || !(largest > 0.0f) || !(size.x <= flatShare * largest) || !(size.z > flatShare * largest))
+        return yaw;
+    // A turn a carries +x to (cos a, -sin a) seen from above, +z to (sin a, cos a): a quarter
+    // less brings +x where +z would have been, a quarter more brings -x there.
+    return normalSumX < 0.0f ? yaw + 90.0f : yaw - 90.0f;
+}
+
 std::size_t slotsInRow(std::size_t row, float halfWidthTangent)
 {
     const float distance = startDistance + static_cast<float>(row) * rowDepth;

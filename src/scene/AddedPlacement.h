@@ -41,6 +41,16 @@ glm::vec3 standingPosition(const glm::vec3& boundsMin, const glm::vec3& boundsMa
 // (x, z): seen from above, +z then points at the eye. 0 when the eye stands right above it.
 float facingYaw(const glm::vec2& groundPoint, const glm::vec3& eye);
 
+// A model whose box is at most this share of its largest side across x is a panel facing +x.
+constexpr float flatShare = 0.01f;
+
+// The turn that shows a model of these bounds its broad side to the eye: facingYaw, except for
+// a panel flat across x (a sign or a polygon drawn in the yz plane, which would be seen edge-on
+// from its +z), whose lit side is turned to the eye instead: +x, or -x when the x parts of its
+// normals add up below zero (normalSumX), since its back is culled.
+float broadSideYaw(const glm::vec2& groundPoint, const glm::vec3& eye, const glm::vec3& boundsMin,
+    const glm::vec3& boundsMax, float normalSumX = 0.0f);
+
 // The ground point (x, z) of the slot-th file opened at start (0 first): rows across the view,
 // the first startDistance ahead of eye along the level part of front and each next rowDepth
 // farther; a row holds as many as fit whole inside the view's width there (halfWidthTangent is

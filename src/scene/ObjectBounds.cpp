@@ -52,6 +52,16 @@ bool posedModelBox(
     return any;
 }
 
+glm::vec3 normalSum(const Model& model)
+{
+    glm::vec3 sum(0.0f);
+    for (const Mesh& mesh : model.meshes)
+        for (const Vertex& vertex : mesh.vertices)
+            if (std::isfinite(vertex.normal.x) && std::isfinite(vertex.normal.y) && std::isfinite(vertex.normal.z))
+                sum += vertex.normal;
+    return sum;
+}
+
 void carryBox(const glm::vec3& boxMin, const glm::vec3& boxMax, const glm::mat4& matrix, glm::vec3& worldMin,
     glm::vec3& worldMax)
 {

@@ -19,6 +19,9 @@ bool modelBox(const Model& model, glm::vec3& boxMin, glm::vec3& boxMax);
 bool posedModelBox(
     const Model& model, const std::vector<glm::mat4>& boneMatrices, glm::vec3& boxMin, glm::vec3& boxMax);
 
+// The sum of the model's vertex normals in its own space: which way a flat model faces.
+glm::vec3 normalSum(const Model& model);
+
 // The world box around a model-space box carried by a matrix (around its eight corners).
 void carryBox(const glm::vec3& boxMin, const glm::vec3& boxMax, const glm::mat4& matrix, glm::vec3& worldMin,
     glm::vec3& worldMax);

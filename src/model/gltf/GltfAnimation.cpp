@@ -74,67 +74,109 @@ std::set<int> animatedNodes(const tinygltf::Model& gltf)
     return nodes;
 }
 
+namespace {
+
+// A clip as its channels come in: the keys of each node it moves, its morph tracks, its end.
+struct ClipBuild {
+    std::map<int, NodeKeys> moved;
+    Animation clip;
+    float duration = 0.0f;
+};
+
+void addChannels(ClipContext& context, const tinygltf::Animation& animation, ClipBuild& build, std::size_t& skipped)
+{
+    for (const tinygltf::AnimationChannel& channel : animation.channels) {
+        const int node = channel.target_node;
+        const bool move = isMovePath(channel.target_path);
+        SampledTrack track;
+        std::size_t width = 0;
+        const bool nodeKnown = node >= 0 && static_cast<std::size_t>(node) < context.tree.inScene.size()
+            && context.tree.inScene[static_cast<std::size_t>(node)];
+        if (!nodeKnown || (!move && channel.target_path != "weights") || channel.sampler < 0
+            || static_cast<std::size_t>(channel.sampler) >= animation.samplers.size()
+            || !readTrack(context, animation.samplers[static_cast<std::size_t>(channel.sampler)], channel.target_path,
+                track, width)) {
+            ++skipped;
+            continue;
+        }
+        build.duration = std::max(build.duration, track.times.back());
+        if (move) {
+            addKeys(build.moved[node], channel.target_path, track);
+            continue;
+        }
+        MorphWeightTrack weights;
+        weights.meshes = context.meshesOfNode[static_cast<std::size_t>(node)];
+        for (std::size_t k = 0; k < track.times.size(); ++k) {
+            MorphWeightKey key;
+            key.timeStamp = track.times[k];
+            key.weights.assign(track.values.begin() + static_cast<std::ptrdiff_t>(k * width),
+                track.values.begin() + static_cast<std::ptrdiff_t>((k + 1) * width));
+            weights.keys.push_back(std::move(key));
+        }
+        build.clip.morphTracks.push_back(std::move(weights));
+    }
+}
+
+Animation finishClip(ClipContext& context, ClipBuild&& build, const SkeletonNode& skeleton)
+{
+    Animation clip = std::move(build.clip);
+    for (auto& [node, keys] : build.moved) {
+        const std::size_t i = static_cast<std::size_t>(node);
+        const RestPose rest = restPose(context.gltf.nodes[i]);
+        if (keys.positions.empty())
+            keys.positions.push_back({rest.translation, 0.0f});
+        if (keys.rotations.empty())
+            keys.rotations.push_back({rest.rotation, 0.0f});
+        if (keys.scales.empty())
+            keys.scales.push_back({rest.scale, 0.0f});
+        const std::string& name = context.tree.names[i];
+        auto binding = context.model.boneBindings.find(name);
+        if (binding == context.model.boneBindings.end()) {
+            binding = context.model.boneBindings.emplace(name, BoneBinding {context.model.boneCount, glm::mat4(0.0f)}).first;
+            ++context.model.boneCount;
+        }
+        clip.bones.emplace_back(
+            name, binding->second.id, std::move(keys.positions), std::move(keys.rotations), std::move(keys.scales));
+    }
+    clip.duration = build.duration;
+    clip.ticksPerSecond = static_cast<int>(ticksPerSecond);
+    clip.rootNode = skeleton;
+    return clip;
+}
+
+} // namespace
+
+bool isOneMotionSplitByNode(const tinygltf::Model& gltf)
+{
+    if (gltf.animations.size() < 2)
+        return false;
+    std::map<int, std::size_t> owner;
+    for (std::size_t a = 0; a < gltf.animations.size(); ++a)
+        for (const tinygltf::AnimationChannel& channel : gltf.animations[a].channels) {
+            const auto [at, added] = owner.emplace(channel.target_node, a);
+            if (!added && at->second != a)
+                return false;
+        }
+    return true;
+}
+
 std::vector<Animation> readClips(ClipContext& context, std::vector<std::string>& names, std::size_t& skipped)
 {
     std::vector<Animation> clips;
     const SkeletonNode skeleton = skeletonOf(context.gltf, context.tree);
+    if (isOneMotionSplitByNode(context.gltf)) {
+        ClipBuild all;
+        std::size_t counted = 0; // the clips of their own count what was skipped
+        for (const tinygltf::Animation& animation : context.gltf.animations)
+            addChannels(context, animation, all, counted);
+        clips.push_back(finishClip(context, std::move(all), skeleton));
+        names.push_back(allTogetherName);
+    }
     for (std::size_t a = 0; a < context.gltf.animations.size(); ++a) {
         const tinygltf::Animation& animation = context.gltf.animations[a];
-        std::map<int, NodeKeys> moved;
-        Animation clip;
-        float duration = 0.0f;
-        for (const tinygltf::AnimationChannel& channel : animation.channels) {
-            const int node = channel.target_node;
-            const bool move = isMovePath(channel.target_path);
-            SampledTrack track;
-            std::size_t width = 0;
-            const bool nodeKnown = node >= 0 && static_cast<std::size_t>(node) < context.tree.inScene.size()
-                && context.tree.inScene[static_cast<std::size_t>(node)];
-            if (!nodeKnown || (!move && channel.target_path != "weights") || channel.sampler < 0
-                || static_cast<std::size_t>(channel.sampler) >= animation.samplers.size()
-                || !readTrack(context, animation.samplers[static_cast<std::size_t>(channel.sampler)],
-                    channel.target_path, track, width)) {
-                ++skipped;
-                continue;
-            }
-            duration = std::max(duration, track.times.back());
-            if (move) {
-                addKeys(moved[node], channel.target_path, track);
-                continue;
-            }
-            MorphWeightTrack weights;
-            weights.meshes = context.meshesOfNode[static_cast<std::size_t>(node)];
-            for (std::size_t k = 0; k < track.times.size(); ++k) {
-                MorphWeightKey key;
-                key.timeStamp = track.times[k];
-                key.weights.assign(track.values.begin() + static_cast<std::ptrdiff_t>(k * width),
-                    track.values.begin() + static_cast<std::ptrdiff_t>((k + 1) * width));
-                weights.keys.push_back(std::move(key));
-            }
-            clip.morphTracks.push_back(std::move(weights));
-        }
-        for (auto& [node, keys] : moved) {
-            const std::size_t i = static_cast<std::size_t>(node);
-            const RestPose rest = restPose(context.gltf.nodes[i]);
-            if (keys.positions.empty())
-                keys.positions.push_back({rest.translation, 0.0f});
-            if (keys.rotations.empty())
-                keys.rotations.push_back({rest.rotation, 0.0f});
-            if (keys.scales.empty())
-                keys.scales.push_back({rest.scale, 0.0f});
-            const std::string& name = context.tree.names[i];
-            auto binding = context.model.boneBindings.find(name);
-            if (binding == context.model.boneBindings.end()) {
-                binding = context.model.boneBindings.emplace(name, BoneBinding {context.model.boneCount, glm::mat4(0.0f)}).first;
-                ++context.model.boneCount;
-            }
-            clip.bones.emplace_back(name, binding->second.id, std::move(keys.positions), std::move(keys.rotations),
-                std::move(keys.scales));
-        }
-        clip.duration = duration;
-        clip.ticksPerSecond = static_cast<int>(ticksPerSecond);
-        clip.rootNode = skeleton;
-        clips.push_back(std::move(clip));
+        ClipBuild build;
+        addChannels(context, animation, build, skipped);
+        clips.push_back(finishClip(context, std::move(build), skeleton));
         names.push_back(animation.name.empty() ? "clip " + std::to_string(a + 1) : animation.name);
     }
     // Every clip sees every bone the model ended with.

@@ -31,7 +31,15 @@ struct ClipContext {
 // The nodes some clip moves (translation, rotation or scale).
 std::set<int> animatedNodes(const tinygltf::Model& gltf);
 
-// One clip per animation, in file order, named in names ("clip N" for one without a name).
+// Whether the animations move nodes no two of them share (two or more of them): one motion
+// written one animation per node, as some exporters do, which only shows played together.
+bool isOneMotionSplitByNode(const tinygltf::Model& gltf);
+
+// The name of the clip that plays such animations together.
+constexpr const char* allTogetherName = "all animations";
+
+// One clip per animation, in file order, named in names ("clip N" for one without a name);
+// before them, for one motion split by node, a clip of all of them together (allTogetherName).
 // Channels that cannot be read are left out and counted in skipped.
 std::vector<Animation> readClips(ClipContext& context, std::vector<std::string>& names, std::size_t& skipped);
 

@@ -24,6 +24,13 @@ const std::set<std::string>& handledExtensions()
 
 constexpr const char* dracoExtension = "KHR_draco_mesh_compression";
 
+// Required extensions that only change how surfaces look: the geometry reads the same without
+// them, so the file is shown with its core materials (as other viewers do) rather than refused.
+bool onlyChangesTheLook(const std::string& name)
+{
+    return name == "KHR_technique_webgl" || name == "KHR_techniques_webgl" || name.rfind("KHR_materials_", 0) == 0;
+}
+
 std::uint32_t le32(const unsigned char* at)
 {
     return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8)
@@ -85,8 +92,26 @@ bool dropFallbackBuffers(json& root)
     return changed;
 }
 
-// The first required extension not handled here, else empty; notes Draco.
-std::string firstUnhandled(const json& root, bool& needsDraco)
+// An image with neither a uri nor a buffer view (gltfpack writes one for a map its source named
+// but could not find) would make the parse fail as a whole; it gets one byte instead, which the
+// decoders refuse later, so the model shows with white in the map's place and its line.
+bool standInForImagesWithoutSource(json& root)
+{
+    const auto images = root.find("images");
+    if (images == root.end() || !images->is_array())
+        return false;
+    bool changed = false;
+    for (json& image : *images) {
+        if (!image.is_object() || image.contains("uri") || image.contains("bufferView"))
+            continue;
+        image["uri"] = "data:application/octet-stream;base64,AA==";
+        changed = true;
+    }
+    return changed;
+}
+
+// The first required extension not handled here, else empty; notes Draco and those read without.
+std::string firstUnhandled(const json& root, bool& needsDraco, std::vector<std::string>& readWithout)
 {
     const auto required = root.find("extensionsRequired");
     if (required == root.end() || !required->is_array())
@@ -98,6 +123,8 @@ std::string firstUnhandled(const json& root, bool& needsDraco)
         const std::string text = name.get<std::string>();
         if (text == dracoExtension)
             needsDraco = true;
+        else if (handledExtensions().count(text) == 0 && onlyChangesTheLook(text))
+            readWithout.push_back(text);
         else if (handledExtensions().count(text) == 0 && unhandled.empty())
             unhandled = text;
     }
@@ -183,7 +210,7 @@ GltfDocument loadGltfDocument(const unsigned char* data, std::size_t size, const
         document.error = "its JSON cannot be parsed";
         return document;
     }
-    const std::string unhandled = firstUnhandled(root, document.needsDraco);
+    const std::string unhandled = firstUnhandled(root, document.needsDraco, document.readWithout);
     if (!unhandled.empty()) {
         document.unsupported = "needs " + unhandled + ", which is not supported";
         return document;
@@ -192,7 +219,9 @@ GltfDocument loadGltfDocument(const unsigned char* data, std::size_t size, const
         return document;
 
     std::string rewritten;
-    if (dropFallbackBuffers(root)) {
+    const bool droppedBuffers = dropFallbackBuffers(root);
+    const bool filledImages = standInForImagesWithoutSource(root);
+    if (droppedBuffers || filledImages) {
         const std::string dumped = root.dump();
         if (binary) {
             std::string padded = dumped;

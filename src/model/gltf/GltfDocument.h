@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // A glTF 2.0 file (JSON or GLB) parsed by tinygltf, before any accessor is decoded: its buffers'
 // bytes, and its images' bytes as the file holds them (the program's own decoders take them
@@ -20,6 +21,9 @@ struct GltfDocument {
     // Set when a file it names (a buffer) could not be read: "cannot read PATH: REASON", the
     // refusal's words, as for the other formats' side files.
     std::string unreadableFile;
+    // Required extensions that only change the surfaces' look, read without (the core materials
+    // stand in), in the file's order.
+    std::vector<std::string> readWithout;
     // The file's meshes need KHR_draco_mesh_compression: Assimp reads those.
     bool needsDraco = false;
 };

@@ -88,6 +88,8 @@ GltfImport readGltf(const unsigned char* data, std::size_t size, const std::stri
     for (int node : tree.order)
         if (!importNodeMesh(meshes, node, meshesOfNode[static_cast<std::size_t>(node)], error))
             return failed(error);
+    for (const std::string& extension : document.readWithout)
+        model.reports.push_back("It requires " + extension + ", which is not supported: its materials are drawn without it");
     if (meshes.otherMapsDiffer)
         model.reports.push_back("Its normal or emission maps ask for other texture coordinates than its base colour map: "
                                 "they are drawn with the base colour map's");
