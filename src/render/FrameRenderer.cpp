@@ -4,6 +4,7 @@
 #include "render/ShadowMaps.h"
 #include "model/SceneObject.h"
 #include "render/OverdrawTally.h"
+#include "render/PbrPrograms.h"
 
 #include <GL/glew.h>
 
@@ -22,6 +23,7 @@ void FrameRenderer::buildPrograms()
 {
     buildLightSourceProgram(lightSourceProgram);
     buildLightingPrograms(lit.program, lit.opaqueProgram);
+    buildPbrPrograms(lit.pbrProgram, lit.pbrOpaqueProgram);
     buildDepthProgram(directionalShadow.program);
     buildPointDepthProgram(pointShadow.program);
     buildTerrainProgram(terrain.program);
@@ -31,7 +33,7 @@ void FrameRenderer::buildPrograms()
 std::vector<Shader*> FrameRenderer::programs()
 {
     std::vector<Shader*> list {&lightSourceProgram, &lit.program, &lit.opaqueProgram, &directionalShadow.program,
-        &pointShadow.program, &terrain.program, &sky.program};
+        &pointShadow.program, &terrain.program, &sky.program, &lit.pbrProgram, &lit.pbrOpaqueProgram};
     // The debug views' variants and the tool programs once they exist: built on first use.
     for (Shader* variant : debugPrograms.programs())
         list.push_back(variant);
@@ -84,7 +86,8 @@ FrameContext FrameRenderer::beginFrame(
 
 DebugPrograms::Variants* FrameRenderer::variantsFor(DebugView view)
 {
-    return debugPrograms.variants(view, {lit.program, lit.opaqueProgram, terrain.program, sky.program});
+    return debugPrograms.variants(
+        view, {lit.program, lit.opaqueProgram, terrain.program, sky.program, lit.pbrProgram, lit.pbrOpaqueProgram});
 }
 
 void FrameRenderer::runPass(Pass pass, const FrameContext& frame, const FrameScene& scene)
@@ -109,7 +112,8 @@ void FrameRenderer::runPass(Pass pass, const FrameContext& frame, const FrameSce
         break;
     case Pass::Lit:
         if (variants)
-            lit.draw(frame, objects, renderer, variants->litWithCut, variants->litWithoutCut);
+            lit.draw(frame, objects, renderer, {variants->litWithCut, variants->litWithoutCut},
+                {variants->pbrWithCut, variants->pbrWithoutCut});
         else
             lit.draw(frame, objects, renderer);
         break;

@@ -5,9 +5,16 @@
 #include "model/SceneObject.h"
 #include "render/FrameContext.h"
 #include "render/ObjectUniforms.h"
+#include "render/PbrMaterialUniforms.h"
 #include "render/Renderer.h"
 
 #include <GL/glew.h>
+
+namespace {
+
+const std::string toneMapping = "toneMapping";
+
+} // namespace
 
 LitPass::LitPass()
 {
@@ -19,21 +26,27 @@ LitPass::LitPass()
 
 void LitPass::draw(const FrameContext& frame, const std::vector<SceneObject>& objects, Renderer& renderer)
 {
-    drawWith(frame, objects, renderer, program, opaqueProgram);
+    drawWith(frame, objects, renderer, {program, opaqueProgram}, {pbrProgram, pbrOpaqueProgram});
 }
 
 void LitPass::draw(const FrameContext& frame, const std::vector<SceneObject>& objects, Renderer& renderer,
     Shader& withCut, Shader& withoutCut)
 {
+    draw(frame, objects, renderer, {withCut, withoutCut}, {pbrProgram, pbrOpaqueProgram});
+}
+
+void LitPass::draw(const FrameContext& frame, const std::vector<SceneObject>& objects, Renderer& renderer,
+    Programs town, Programs opened)
+{
     const glm::vec4 background = state.clearColourValue;
     if (frame.debug.view == DebugView::Overdraw)
         state.clearColourValue = glm::vec4(0.0f);
-    drawWith(frame, objects, renderer, withCut, withoutCut);
+    drawWith(frame, objects, renderer, town, opened);
     state.clearColourValue = background;
 }
 
 void LitPass::drawWith(const FrameContext& frame, const std::vector<SceneObject>& objects, Renderer& renderer,
-    Shader& withCut, Shader& withoutCut)
+    Programs town, Programs opened)
 {
     applyWindowPassState(state, frame.width, frame.height, frame.switches.wireframe);
     glActiveTexture(GL_TEXTURE0 + bindings::directionalShadowUnit);
@@ -42,34 +55,86 @@ void LitPass::drawWith(const FrameContext& frame, const std::vector<SceneObject>
     glBindTexture(GL_TEXTURE_CUBE_MAP, frame.pointShadowMap);
 
     planLitDraws(objects, frame.eye, plan);
-    drawList(withoutCut, plan.opaque, frame, renderer);
-    drawList(withCut, plan.alphaTested, frame, renderer);
-    draws = static_cast<unsigned>(plan.opaque.size() + plan.alphaTested.size());
+    drawList(town.withoutCut, plan.opaque, frame, renderer, false);
+    drawList(town.withCut, plan.alphaTested, frame, renderer, false);
+    planPbrDraws(objects, frame.eye, pbrPlan);
+    drawList(opened.withoutCut, pbrPlan.opaque, frame, renderer, true);
+    drawList(opened.withCut, pbrPlan.masked, frame, renderer, true);
+    drawBlended(opened.withoutCut, frame, renderer);
+    draws = static_cast<unsigned>(plan.opaque.size() + plan.alphaTested.size() + pbrPlan.opaque.size()
+        + pbrPlan.masked.size() + pbrPlan.blended.size());
+}
+
+// After everything opaque: blended over it, farthest first, testing depth but writing none. The
+// debug views draw these meshes as they draw the rest (the overdraw view keeps its count).
+void LitPass::drawBlended(Shader& shader, const FrameContext& frame, Renderer& renderer)
+{
+    if (pbrPlan.blended.empty())
+        return;
+    const bool blendHere = frame.debug.view == DebugView::Final;
+    const bool keepsDepth = frame.debug.view != DebugView::Final && frame.debug.view != DebugView::Overdraw;
+    if (blendHere) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    if (!keepsDepth)
+        glDepthMask(GL_FALSE);
+    drawList(shader, pbrPlan.blended, frame, renderer, true);
+    glDepthMask(GL_TRUE);
+    if (blendHere)
+        glDisable(GL_BLEND);
 }
 
 // The frame's uniforms once per program, an object's own when the next draw is another
 // object's, then each mesh.
-void LitPass::drawList(Shader& shader, const std::vector<LitDraw>& draws, const FrameContext& frame, Renderer& renderer)
+void LitPass::drawList(
+    Shader& shader, const std::vector<LitDraw>& draws, const FrameContext& frame, Renderer& renderer, bool physicallyBased)
 {
     if (draws.empty())
         return;
+    const auto frameUniforms = [&](Shader& program) {
+        renderer.setFrameUniforms(program, frame.viewProjection, frame.eye, frame.lightSpaceMatrix, frame.switches);
+        if (physicallyBased)
+            program.setInt(toneMapping, frame.debug.toneMapping ? 1 : 0);
+    };
     shader.use();
-    renderer.setFrameUniforms(shader, frame.viewProjection, frame.eye, frame.lightSpaceMatrix, frame.switches);
+    frameUniforms(shader);
     const SceneObject* current = nullptr;
     // A skin too large for the program's bone array is drawn with its bone-buffer variant.
     Shader* active = &shader;
+    bool culling = false;
     for (const LitDraw& draw : draws) {
         Shader& wanted = renderer.programFor(shader, *draw.object);
         if (&wanted != active) {
             active = &wanted;
             active->use();
-            renderer.setFrameUniforms(*active, frame.viewProjection, frame.eye, frame.lightSpaceMatrix, frame.switches);
+            frameUniforms(*active);
             current = nullptr;
         }
         if (draw.object != current) {
             current = draw.object;
             setObjectUniforms(renderer, *active, *current);
+            // A mirroring placement turns the winding: its front faces are clockwise.
+            if (physicallyBased)
+                glFrontFace(glm::determinant(glm::mat3(current->modelMatrix)) < 0.0f ? GL_CW : GL_CCW);
+        }
+        if (physicallyBased) {
+            setPbrMaterialUniforms(*active, *draw.mesh);
+            const bool cull = !draw.mesh->material.doubleSided;
+            if (cull != culling) {
+                culling = cull;
+                if (cull) {
+                    glCullFace(GL_BACK);
+                    glEnable(GL_CULL_FACE);
+                } else {
+                    glDisable(GL_CULL_FACE);
+                }
+            }
         }
         draw.mesh->draw(*active);
     }
+    if (culling)
+        glDisable(GL_CULL_FACE);
+    if (physicallyBased)
+        glFrontFace(GL_CCW);
 }

@@ -198,6 +198,8 @@ TEST_F(AddedModelsGL, OpenedModelReceivesTheShadowsOfBothLights)
     scene.lights->pointLights.front().position = scene.pointLight.position;
     scene.lights->applyTo(scene.lightingShader);
     scene.lights->applyTo(scene.frames.lit.opaqueProgram);
+    scene.lights->applyTo(scene.frames.lit.pbrProgram);
+    scene.lights->applyTo(scene.frames.lit.pbrOpaqueProgram);
     scene.shadowTransforms = scene.lights->pointShadowMatrices();
 
     const glm::vec3 crateTop(0.0f, townGroundHeight + 4.0f, 25.0f);
