@@ -19,8 +19,10 @@ DebugPrograms::Variants* DebugPrograms::variants(DebugView view, const Defaults&
         copyUniformValues(defaults.litWithoutCut.id, slot->litWithoutCut.id);
         copyUniformValues(defaults.terrain.id, slot->terrain.id);
         copyUniformValues(defaults.sky.id, slot->sky.id);
-        copyUniformValues(defaults.pbrWithCut.id, slot->pbrWithCut.id);
-        copyUniformValues(defaults.pbrWithoutCut.id, slot->pbrWithoutCut.id);
+        // Before the first opened model the lighting programs hold the same lights by the same names.
+        copyUniformValues(defaults.pbrWithCut.id != 0 ? defaults.pbrWithCut.id : defaults.litWithCut.id, slot->pbrWithCut.id);
+        copyUniformValues(
+            defaults.pbrWithoutCut.id != 0 ? defaults.pbrWithoutCut.id : defaults.litWithoutCut.id, slot->pbrWithoutCut.id);
     }
     return slot.get();
 }

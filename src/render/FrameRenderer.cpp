@@ -4,7 +4,6 @@
 #include "render/ShadowMaps.h"
 #include "model/SceneObject.h"
 #include "render/OverdrawTally.h"
-#include "render/PbrPrograms.h"
 
 #include <GL/glew.h>
 
@@ -23,7 +22,6 @@ void FrameRenderer::buildPrograms()
 {
     buildLightSourceProgram(lightSourceProgram);
     buildLightingPrograms(lit.program, lit.opaqueProgram);
-    buildPbrPrograms(lit.pbrProgram, lit.pbrOpaqueProgram);
     buildDepthProgram(directionalShadow.program);
     buildPointDepthProgram(pointShadow.program);
     buildTerrainProgram(terrain.program);
@@ -33,7 +31,11 @@ void FrameRenderer::buildPrograms()
 std::vector<Shader*> FrameRenderer::programs()
 {
     std::vector<Shader*> list {&lightSourceProgram, &lit.program, &lit.opaqueProgram, &directionalShadow.program,
-        &pointShadow.program, &terrain.program, &sky.program, &lit.pbrProgram, &lit.pbrOpaqueProgram};
+        &pointShadow.program, &terrain.program, &sky.program};
+    // The opened models' programs once the first of them was drawn.
+    for (Shader* opened : {&lit.pbrProgram, &lit.pbrOpaqueProgram})
+        if (opened->id != 0)
+            list.push_back(opened);
     // The debug views' variants and the tool programs once they exist: built on first use.
     for (Shader* variant : debugPrograms.programs())
         list.push_back(variant);

@@ -1,11 +1,13 @@
 #include "render/LitPass.h"
 
 #include "gpu/Bindings.h"
+#include "gpu/UniformCopy.h"
 #include "model/Mesh.h"
 #include "model/SceneObject.h"
 #include "render/FrameContext.h"
 #include "render/ObjectUniforms.h"
 #include "render/PbrMaterialUniforms.h"
+#include "render/PbrPrograms.h"
 #include "render/Renderer.h"
 
 #include <GL/glew.h>
@@ -58,11 +60,23 @@ void LitPass::drawWith(const FrameContext& frame, const std::vector<SceneObject>
     drawList(town.withoutCut, plan.opaque, frame, renderer, false);
     drawList(town.withCut, plan.alphaTested, frame, renderer, false);
     planPbrDraws(objects, frame.eye, pbrPlan);
+    if (&opened.withCut == &pbrProgram && !(pbrPlan.opaque.empty() && pbrPlan.masked.empty() && pbrPlan.blended.empty()))
+        buildPbrProgramsOnce();
     drawList(opened.withoutCut, pbrPlan.opaque, frame, renderer, true);
     drawList(opened.withCut, pbrPlan.masked, frame, renderer, true);
     drawBlended(opened.withoutCut, frame, renderer);
     draws = static_cast<unsigned>(plan.opaque.size() + plan.alphaTested.size() + pbrPlan.opaque.size()
         + pbrPlan.masked.size() + pbrPlan.blended.size());
+}
+
+void LitPass::buildPbrProgramsOnce()
+{
+    if (pbrProgram.id != 0)
+        return;
+    buildPbrPrograms(pbrProgram, pbrOpaqueProgram);
+    // The lights, samplers and shadow settings are the town's lighting program's, by the same names.
+    copyUniformValues(program.id, pbrProgram.id);
+    copyUniformValues(opaqueProgram.id, pbrOpaqueProgram.id);
 }
 
 // After everything opaque: blended over it, farthest first, testing depth but writing none. The

@@ -43,9 +43,12 @@ public:
     Shader program;
     // The same program built with NO_ALPHA_CUT; it gets the same light uniforms.
     Shader opaqueProgram;
-    // The opened models' program (MASK cuts) and its variant without the cut; the same light uniforms.
+    // The opened models' program (MASK cuts) and its variant without the cut, built the first
+    // time an opened model is drawn (the town alone never pays for them), taking the lighting
+    // program's uniform values (its lights) then.
     Shader pbrProgram;
     Shader pbrOpaqueProgram;
+    void buildPbrProgramsOnce();
     // The window's size and polygon mode are the frame's; the rest stays as made.
     PassState state;
     // Draw calls of its last run.

@@ -93,8 +93,6 @@ void Scene::setup(StartupProfile* profile)
     town.placeObjects();
     town.lightUp(lightingShader);
     town.lights.applyTo(frames.lit.opaqueProgram);
-    town.lights.applyTo(frames.lit.pbrProgram);
-    town.lights.applyTo(frames.lit.pbrOpaqueProgram);
     makeShadowMaps();
     mark("objects_lights_shadows");
 

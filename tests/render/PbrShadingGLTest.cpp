@@ -126,10 +126,13 @@ protected:
         sun.color = glm::vec3(1.0f);
         sun.diffuse = diffuse;
         sun.ambient = ambient;
-        lights.applyTo(renderer.lit.pbrProgram);
-        lights.applyTo(renderer.lit.pbrOpaqueProgram);
         lights.applyTo(renderer.lit.program);
         lights.applyTo(renderer.lit.opaqueProgram);
+        // Built on the first draw of an opened model, the opened models' programs copy the lights
+        // from the lighting programs; after that they are set like them.
+        for (Shader* opened : {&renderer.lit.pbrProgram, &renderer.lit.pbrOpaqueProgram})
+            if (opened->id != 0)
+                lights.applyTo(*opened);
     }
 
     std::shared_ptr<Texture> texture(const std::string& name, const std::string& type,
@@ -237,6 +240,25 @@ TEST_P(PbrBrdf, MatchesTheFormulaOnTheCpu)
 
 INSTANTIATE_TEST_SUITE_P(Table, PbrBrdf, ::testing::ValuesIn(brdfCases),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The town alone never builds the opened models' programs; the first opened model does, and they
+// take the lights the lighting program holds.
+TEST_F(PbrShading, ProgramsAreBuiltForTheFirstOpenedModel)
+{
+    setSun(glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.5f), glm::vec3(0.0f));
+    const std::size_t townPrograms = renderer.programs().size();
+    addQuad(glm::vec3(0.0f, 0.0f, -3.0f), surface(glm::vec3(0.5f), 0.0f, 1.0f), 0.0f, true);
+    drawAndReadMiddle();
+    EXPECT_EQ(renderer.lit.pbrProgram.id, 0u);
+    EXPECT_EQ(renderer.programs().size(), townPrograms);
+    objects.back().sourcePath = "quad.gltf";
+    const glm::vec3 lit = drawAndReadMiddle();
+    EXPECT_NE(renderer.lit.pbrOpaqueProgram.id, 0u);
+    EXPECT_EQ(renderer.programs().size(), townPrograms + 2) << "the reloader must see them";
+    const glm::vec3 n(0.0f, 0.0f, 1.0f);
+    expectColour(lit, displayed(pbrformula::pi * glm::vec3(0.5f)
+        * pbrformula::brdfTimesCosine(n, n, n, glm::vec3(0.5f), 0.0f, 1.0f)), 3.0f, "lit by the copied sun");
+}
 
 // The complaint that started it: a metal and a dielectric of one base colour came out alike.
 TEST_F(PbrShading, MetalAndDielectricOfOneBaseColourDiffer)

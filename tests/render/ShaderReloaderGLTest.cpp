@@ -341,7 +341,7 @@ TEST_F(GLTest, TheRenderersProgramsReloadWithTheirValues)
     renderer.buildPrograms();
     ASSERT_EQ(testing::internal::GetCapturedStderr(), "");
     const std::vector<Shader*> programs = renderer.programs();
-    ASSERT_EQ(programs.size(), 9u);
+    ASSERT_EQ(programs.size(), 7u);
     std::vector<unsigned> before;
     for (Shader* shader : programs)
         before.push_back(shader->id);
@@ -356,10 +356,10 @@ TEST_F(GLTest, TheRenderersProgramsReloadWithTheirValues)
     const auto start = std::chrono::steady_clock::now();
     do {
         reloader.poll(programs);
-    } while ((reloader.underWay() > 0 || reloader.reloaded() < 9)
+    } while ((reloader.underWay() > 0 || reloader.reloaded() < 7)
         && std::chrono::steady_clock::now() - start < std::chrono::seconds(30));
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(reloader.reloaded(), 9);
+    EXPECT_EQ(reloader.reloaded(), 7);
     EXPECT_TRUE(reloader.failures().empty());
     for (size_t i = 0; i < programs.size(); ++i)
         EXPECT_NE(programs[i]->id, before[i]) << i;

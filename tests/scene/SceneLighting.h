@@ -8,7 +8,7 @@
 namespace scenefixtures {
 
 // The light steps of the scene's set-up for a test scene: the lamp where the test wants it, both
-// lights into the lighting programs (the town's and the opened models'), the light matrices and the shadow maps.
+// lights into the two lighting programs, the light matrices and the shadow maps.
 inline void lightUp(Scene& scene, const glm::vec3& lampPosition)
 {
     scene.pointLight.position = lampPosition;
@@ -16,8 +16,10 @@ inline void lightUp(Scene& scene, const glm::vec3& lampPosition)
     scene.lights->addPointLight(scene.pointLight);
     scene.lights->applyTo(scene.lightingShader);
     scene.lights->applyTo(scene.frames.lit.opaqueProgram);
-    scene.lights->applyTo(scene.frames.lit.pbrProgram);
-    scene.lights->applyTo(scene.frames.lit.pbrOpaqueProgram);
+    // The opened models' programs take the lights when they are built; once built, here.
+    for (Shader* opened : {&scene.frames.lit.pbrProgram, &scene.frames.lit.pbrOpaqueProgram})
+        if (opened->id != 0)
+            scene.lights->applyTo(*opened);
     scene.lightSpaceMatrix = scene.lights->directionalLightSpaceMatrix();
     scene.shadowTransforms = scene.lights->pointShadowMatrices();
     scene.makeShadowMaps();
