@@ -83,8 +83,6 @@ UserMaterial readUserMaterial(const aiMaterial& material, bool hasDiffuseMap, bo
         readFloat(material, AI_MATKEY_GLTF_ALPHACUTOFF, cutoff);
         result.factors.alphaCutoff = materialrules::alphaCutoff(alphaMode.C_Str(), cutoff);
         result.factors.alphaMode = materialrules::alphaModeOf(alphaMode.C_Str());
-        if (result.factors.alphaMode == AlphaMode::Mask)
-            result.factors.alphaCutoff = materialrules::alphaCutoff("MASK", cutoff);
     }
     return result;
 }
