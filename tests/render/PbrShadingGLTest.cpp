@@ -308,6 +308,40 @@ TEST_F(PbrShading, ABlendQuadShowsTheBlendOfItAndWhatIsBehind)
     EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "blending outlived the pass";
 }
 
+// OPAQUE ignores alpha; MASK cuts under its cut-off, not over it.
+struct AlphaCase {
+    const char* name;
+    AlphaMode mode;
+    float alpha;
+    float cutoff;
+    bool drawn;
+};
+
+const AlphaCase alphaCases[] = {
+    {"OpaqueDrawsWhateverItsAlpha", AlphaMode::Opaque, 0.1f, 0.5f, true},
+    {"MaskCutsUnderItsCutoff", AlphaMode::Mask, 0.4f, 0.5f, false},
+    {"MaskKeepsWhatIsOver", AlphaMode::Mask, 0.4f, 0.3f, true},
+};
+
+class PbrAlpha : public PbrShading, public ::testing::WithParamInterface<AlphaCase> {};
+
+TEST_P(PbrAlpha, ModeDecidesWhatIsDrawn)
+{
+    const AlphaCase& c = GetParam();
+    MeshMaterial material = surface({0.9f, 0.9f, 0.2f}, 0.0f, 1.0f);
+    material.baseColorFactor.a = c.alpha;
+    material.alphaMode = c.mode;
+    material.alphaCutoff = c.cutoff;
+    addQuad(glm::vec3(0.0f, 0.0f, -3.0f), material);
+    drawAndReadMiddle();
+    float depth = 0.0f;
+    glReadPixels(viewSize / 2, viewSize / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    EXPECT_EQ(depth < 1.0f, c.drawn) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PbrAlpha, ::testing::ValuesIn(alphaCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Turned away from the eye: a single-sided quad draws nothing; a double-sided one is lit on the
 // side the eye sees, by its flipped normal (the sun shines from the eye's side).
 TEST_F(PbrShading, ASingleSidedQuadSeenFromBehindDrawsNothing)
