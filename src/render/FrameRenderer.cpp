@@ -130,6 +130,11 @@ void FrameRenderer::runPass(Pass pass, const FrameContext& frame, const FrameSce
             sky.draw(frame, scene.skybox, variants->sky);
         else
             sky.draw(frame, scene.skybox);
+        // Opened models' BLEND meshes go over every opaque thing the window holds, sky included.
+        if (variants)
+            lit.drawBlended(frame, renderer, variants->pbrWithoutCut);
+        else
+            lit.drawBlended(frame, renderer);
         break;
     }
 }

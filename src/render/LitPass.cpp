@@ -24,6 +24,7 @@ LitPass::LitPass()
     state.clearColour = true;
     state.clearDepth = true;
     state.clearColourValue = glm::vec4(clearGrey, clearGrey, clearGrey, 1.0f);
+    blendState.culling = Culling::Off;
 }
 
 void LitPass::draw(const FrameContext& frame, const std::vector<SceneObject>& objects, Renderer& renderer)
@@ -64,7 +65,7 @@ void LitPass::drawWith(const FrameContext& frame, const std::vector<SceneObject>
         buildPbrProgramsOnce();
     drawList(opened.withoutCut, pbrPlan.opaque, frame, renderer, true);
     drawList(opened.withCut, pbrPlan.masked, frame, renderer, true);
-    drawBlended(opened.withoutCut, frame, renderer);
+    // The blended meshes are drawn by drawBlended once the window's other passes are done.
     draws = static_cast<unsigned>(plan.opaque.size() + plan.alphaTested.size() + pbrPlan.opaque.size()
         + pbrPlan.masked.size() + pbrPlan.blended.size());
 }
@@ -79,12 +80,21 @@ void LitPass::buildPbrProgramsOnce()
     copyUniformValues(opaqueProgram.id, pbrOpaqueProgram.id);
 }
 
+void LitPass::drawBlended(const FrameContext& frame, Renderer& renderer) { drawBlended(frame, renderer, pbrOpaqueProgram); }
+
 // After everything opaque: blended over it, farthest first, testing depth but writing none. The
 // debug views draw these meshes as they draw the rest (the overdraw view keeps its count).
-void LitPass::drawBlended(Shader& shader, const FrameContext& frame, Renderer& renderer)
+void LitPass::drawBlended(const FrameContext& frame, Renderer& renderer, Shader& shader)
 {
     if (pbrPlan.blended.empty())
         return;
+    if (&shader == &pbrOpaqueProgram)
+        buildPbrProgramsOnce();
+    applyWindowPassState(blendState, frame.width, frame.height, frame.switches.wireframe);
+    glActiveTexture(GL_TEXTURE0 + bindings::directionalShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, frame.directionalShadowMap);
+    glActiveTexture(GL_TEXTURE0 + bindings::pointShadowUnit);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, frame.pointShadowMap);
     const bool blendHere = frame.debug.view == DebugView::Final;
     const bool keepsDepth = frame.debug.view != DebugView::Final && frame.debug.view != DebugView::Overdraw;
     if (blendHere) {
@@ -94,6 +104,8 @@ void LitPass::drawBlended(Shader& shader, const FrameContext& frame, Renderer& r
     if (!keepsDepth)
         glDepthMask(GL_FALSE);
     drawList(shader, pbrPlan.blended, frame, renderer, true);
+    // Drawn once for the lit pass that planned them.
+    pbrPlan.blended.clear();
     glDepthMask(GL_TRUE);
     if (blendHere)
         glDisable(GL_BLEND);

@@ -15,9 +15,11 @@ struct SceneObject;
 // both shadow maps on their units (11 left active) and draws every object lit. The town's meshes
 // are drawn with the lighting program, both faces: those the alpha cut cannot touch first,
 // nearest first, with the program built without its cut, so the driver tests depth before
-// shading them; the others follow with the cut. Then the opened models with their own program:
-// OPAQUE, MASK, and last BLEND, farthest first, blended straight (not premultiplied) over what
-// is drawn, writing no depth. A material that is not double-sided has its back faces culled.
+// shading them; the others follow with the cut. Then the opened models with their own program,
+// OPAQUE then MASK. Their BLEND meshes wait for drawBlended, after the terrain and the sky, so
+// they blend over everything opaque: farthest first, straight alpha (not premultiplied) over
+// the window's encoded colours, writing no depth. A material that is not double-sided has its
+// back faces culled.
 class LitPass {
 public:
     // The window's background where nothing is drawn.
@@ -38,6 +40,10 @@ public:
         Shader& withCut, Shader& withoutCut);
     void draw(const FrameContext& frame, const std::vector<SceneObject>& objects, Renderer& renderer,
         Programs town, Programs opened);
+    // The BLEND meshes the last draw planned, with the opened models' program without its cut (or
+    // a debug view's variant of it); the caller runs it after the window's opaque passes.
+    void drawBlended(const FrameContext& frame, Renderer& renderer);
+    void drawBlended(const FrameContext& frame, Renderer& renderer, Shader& withoutCut);
 
     // The lighting program, with its alpha cut.
     Shader program;
@@ -51,6 +57,8 @@ public:
     void buildPbrProgramsOnce();
     // The window's size and polygon mode are the frame's; the rest stays as made.
     PassState state;
+    // The blended draws': the window's viewport and polygon mode, no clear.
+    PassState blendState;
     // Draw calls of its last run.
     unsigned draws = 0;
 
@@ -59,7 +67,6 @@ private:
         Programs town, Programs opened);
     void drawList(Shader& shader, const std::vector<LitDraw>& draws, const FrameContext& frame, Renderer& renderer,
         bool physicallyBased);
-    void drawBlended(Shader& shader, const FrameContext& frame, Renderer& renderer);
 
     LitDrawPlan plan;
     PbrDrawPlan pbrPlan;

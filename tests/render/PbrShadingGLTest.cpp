@@ -177,6 +177,8 @@ protected:
         FrameScene scene;
         scene.objects = &objects;
         renderer.runPass(Pass::Lit, frame, scene);
+        // Without a sky nothing is drawn there, but the BLEND meshes follow it.
+        renderer.runPass(Pass::Sky, frame, scene);
         glFinish();
         return readPixel(viewSize / 2, viewSize / 2);
     }
