@@ -1,6 +1,7 @@
 #include "render/FrameRenderer.h"
 #include "render/PbrFormula.h"
 
+#include "environment/Skybox.h"
 #include "gpu/Texture.h"
 #include "gpu/TextureFixtures.h"
 #include "gpu/TextureSource.h"
@@ -343,6 +344,36 @@ TEST_P(PbrAlpha, ModeDecidesWhatIsDrawn)
 
 INSTANTIATE_TEST_SUITE_P(Table, PbrAlpha, ::testing::ValuesIn(alphaCases),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Drawn after the sky, a BLEND quad in front of nothing else blends over the sky's colour (drawn
+// before it, it would be painted over, since it leaves no depth).
+TEST_F(PbrShading, ABlendQuadBlendsOverTheSky)
+{
+    for (const char* name : {"right", "left", "top", "bottom", "front", "back"})
+        ASSERT_TRUE(fixtures::writeSolidPng(dir.file(std::string(name) + ".png"), 2, 2, 3, {255, 0, 255}));
+    Skybox sky;
+    testing::internal::CaptureStdout();
+    sky.setup(dir.path().string());
+    testing::internal::GetCapturedStdout();
+    setSun(glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.5f), glm::vec3(0.2f));
+    MeshMaterial glass = surface({0.1f, 0.9f, 0.2f}, 0.0f, 1.0f);
+    glass.baseColorFactor.a = 0.5f;
+    addQuad(glm::vec3(0.0f, 0.0f, -3.0f), glass);
+    FrameScene scene;
+    scene.objects = &objects;
+    scene.skybox = &sky;
+    const auto drawWithSky = [&] {
+        for (Pass pass : {Pass::Lit, Pass::Sky})
+            renderer.runPass(pass, frame, scene);
+        glFinish();
+        return readPixel(viewSize / 2, viewSize / 2);
+    };
+    const glm::vec3 opaque = drawWithSky();
+    const glm::vec3 skyColour = readPixel(2, 2);
+    ASSERT_GT(glm::length(opaque - skyColour), 100.0f);
+    objects.back().model->meshes.front().material.alphaMode = AlphaMode::Blend;
+    expectColour(drawWithSky(), 0.5f * opaque + 0.5f * skyColour, 2.0f, "over the sky");
+}
 
 // Turned away from the eye: a single-sided quad draws nothing; a double-sided one is lit on the
 // side the eye sees, by its flipped normal (the sun shines from the eye's side).
