@@ -171,6 +171,11 @@ vec4 debugViewColour(vec4 albedo, vec3 geometryNormal, vec3 n, vec3 toSun)
     return vec4(1.0 / 255.0);
 #elif defined(DEBUG_VIEW_UV)
     return vec4(fract(fin.texCoords), 0.0, 1.0);
+#elif defined(DEBUG_VIEW_EMISSION)
+    return vec4(hasEmission == 1 ? texture(material.emissionTexture, fin.texCoords).rgb * emissiveFactor : vec3(0.0), 1.0);
+#elif defined(DEBUG_VIEW_METALLIC) || defined(DEBUG_VIEW_ROUGHNESS) || defined(DEBUG_VIEW_OCCLUSION)
+    // The town's lighting has no such channel.
+    return vec4(0.0, 0.0, 0.0, 1.0);
 #else
     // The terrain's views (layers, tessellation): objects have nothing to show.
     return vec4(vec3(0.5), 1.0);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 
 namespace {
@@ -47,6 +48,7 @@ Texture::Texture(Texture&& other) noexcept
     , channels(other.channels)
     , data(std::exchange(other.data, nullptr))
     , hasCutTexels(other.hasCutTexels)
+    , srgb(other.srgb)
 {
 }
 
@@ -62,6 +64,7 @@ Texture& Texture::operator=(Texture&& other) noexcept
     channels = other.channels;
     data = std::exchange(other.data, nullptr);
     hasCutTexels = other.hasCutTexels;
+    srgb = other.srgb;
     return *this;
 }
 
@@ -99,6 +102,12 @@ void Texture::upload(TextureSource&& source)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
+void Texture::uploadSrgb(TextureSource&& source)
+{
+    srgb = true;
+    upload(std::move(source));
+}
+
 void Texture::uploadImage(TextureSource&& source)
 {
     if (!source.pixels) {
@@ -124,11 +133,31 @@ void Texture::uploadImage(TextureSource&& source)
     while ((std::max(width, height) >> lastLevel) > 1)
         ++lastLevel;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, lastLevel);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(layout.format), width, height, 0, layout.format,
-        GL_UNSIGNED_BYTE, source.pixels.get());
+    if (srgb) {
+        // Grey is encoded like colour; a grey-alpha image is spread to RGBA since its alpha
+        // must stay linear and there is no two-channel sRGB format.
+        std::vector<unsigned char> spread;
+        const unsigned char* texels = source.pixels.get();
+        if (channels == 2) {
+            const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+            spread.resize(count * 4);
+            for (std::size_t i = 0; i < count; ++i) {
+                spread[i * 4 + 0] = spread[i * 4 + 1] = spread[i * 4 + 2] = texels[i * 2];
+                spread[i * 4 + 3] = texels[i * 2 + 1];
+            }
+            texels = spread.data();
+        }
+        const bool alpha = channels == 2 || channels == 4;
+        const GLenum format = channels == 2 ? GL_RGBA : layout.format;
+        glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_SRGB8_ALPHA8 : GL_SRGB8, width, height, 0, format, GL_UNSIGNED_BYTE,
+            texels);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(layout.format), width, height, 0, layout.format,
+            GL_UNSIGNED_BYTE, source.pixels.get());
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
 
-    if (channels == 1 || channels == 2)
+    if (channels == 1 || (channels == 2 && !srgb))
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, layout.swizzle);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, defaultMaxLevel);

@@ -25,6 +25,9 @@ public:
     // The GL half of load: creates the texture, uploads what the source holds, prints the
     // line load would print and keeps decoded pixels. GL thread only.
     void upload(TextureSource&& source);
+    // The same for a colour map whose texels are sRGB-encoded (an opened model's base colour or
+    // emission): the GL decodes them to linear when sampled. DDS files upload as stored.
+    void uploadSrgb(TextureSource&& source);
     // The largest texture size the current context takes, for decoding off the GL thread.
     static int maxSize();
     void bind(unsigned unit) const;
@@ -47,4 +50,6 @@ public:
     // diffuse map: some texel of a decoded image is under the cut; a DDS file is not looked into
     // and counts as cut. An image that failed to load samples opaque black.
     bool hasCutTexels = false;
+    // Sampled as sRGB (decoded to linear light).
+    bool srgb = false;
 };

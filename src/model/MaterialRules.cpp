@@ -11,7 +11,6 @@ float unit(float value) { return std::isfinite(value) ? std::clamp(value, 0.0f, 
 
 constexpr float dielectricReflectance = 0.04f;
 constexpr float maxShininess = 1024.0f;
-constexpr float blendCut = 0.5f;
 constexpr float defaultMaskCut = 0.5f;
 
 } // namespace
@@ -35,9 +34,18 @@ float alphaCutoff(const std::string& alphaMode, float cutoff)
 {
     if (alphaMode == "MASK")
         return std::isfinite(cutoff) ? std::clamp(cutoff, 0.0f, 1.0f) : defaultMaskCut;
-    if (alphaMode == "BLEND")
-        return blendCut;
     return 0.0f;
 }
+
+AlphaMode alphaModeOf(const std::string& alphaMode)
+{
+    if (alphaMode == "MASK")
+        return AlphaMode::Mask;
+    if (alphaMode == "BLEND")
+        return AlphaMode::Blend;
+    return AlphaMode::Opaque;
+}
+
+float unitFactor(float value, float fallback) { return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : fallback; }
 
 } // namespace materialrules

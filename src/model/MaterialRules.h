@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/MeshMaterial.h"
+
 #include <string>
 
 // How a metallic-roughness material (glTF's) lands on the lighting program's Blinn-Phong terms.
@@ -18,8 +20,12 @@ float shininessFromRoughness(float roughness);
 
 // The alpha cut a glTF alpha mode asks for: OPAQUE ignores alpha (0, nothing is cut), MASK cuts
 // at its cut-off (clamped to [0, 1]; glTF's default 0.5 when the file gives none or not a
-// number), BLEND is drawn cut at 0.5 since the lit pass does not sort and blend. Any other mode
-// is read as OPAQUE.
+// number), BLEND cuts nothing (the lit pass blends it). Any other mode is read as OPAQUE.
 float alphaCutoff(const std::string& alphaMode, float cutoff);
+// The mode itself; any other name is OPAQUE.
+AlphaMode alphaModeOf(const std::string& alphaMode);
+// A factor glTF holds within [0, 1] (metallic, roughness, occlusion strength): clamped, and the
+// fallback when it is not a number.
+float unitFactor(float value, float fallback);
 
 } // namespace materialrules

@@ -23,6 +23,8 @@ const std::string diffuseSampler = "material.diffuseTexture";
 const std::string specularSampler = "material.specularTexture";
 const std::string normalSampler = "material.normalTexture";
 const std::string emissionSampler = "material.emissionTexture";
+const std::string metallicRoughnessSampler = "material.metallicRoughnessTexture";
+const std::string occlusionSampler = "material.occlusionTexture";
 const std::string shininessUniform = "material.shininess";
 const std::string baseColorFactorUniform = "baseColorFactor";
 const std::string specularStrengthUniform = "specularStrength";
@@ -39,6 +41,10 @@ const std::string& samplerFor(const std::string& type)
         return normalSampler;
     if (type == "emissionTexture")
         return emissionSampler;
+    if (type == "metallicRoughnessTexture")
+        return metallicRoughnessSampler;
+    if (type == "occlusionTexture")
+        return occlusionSampler;
     return diffuseSampler;
 }
 

@@ -86,6 +86,50 @@ std::size_t whiteTexture(ImportedModel& model, const std::string& type)
     });
 }
 
+// The first map of a kind, as a path beside the model and the name Assimp gave it.
+bool firstMap(const aiMaterial& material, aiTextureType kind, const std::string& directory, std::string& path,
+    std::string& name)
+{
+    aiString found;
+    if (aiGetMaterialTextureCount(&material, kind) == 0 || aiGetMaterialTexture(&material, kind, 0, &found) != AI_SUCCESS)
+        return false;
+    name = toStdString(found);
+    std::string file = name;
+    std::replace(file.begin(), file.end(), '\\', '/');
+    path = directory + "/" + file;
+    return true;
+}
+
+// A user model's metallic-roughness map (one image that Assimp names as both the metalness and
+// the roughness map, as glTF packs them) and occlusion map (glTF's lands on the light map), each
+// its own entry even when the file is also a colour map: a data map is not decoded from sRGB.
+void addMetalAndOcclusionMaps(
+    const aiMaterial& material, ImportedModel& model, ImportedMesh& built, const UserMeshPlacement* placement)
+{
+    auto add = [&](const std::string& path, const std::string& name, const std::string& role) {
+        std::size_t index = 0;
+        while (index < model.textures.size() && !(model.textures[index].path == path && model.textures[index].type == role))
+            ++index;
+        if (index == model.textures.size())
+            model.textures.push_back(textureEntry(path, name, role, placement));
+        built.textures.push_back(index);
+    };
+    std::string metal;
+    std::string metalName;
+    std::string rough;
+    std::string roughName;
+    if (firstMap(material, aiTextureType_METALNESS, model.directory, metal, metalName)
+        && firstMap(material, aiTextureType_DIFFUSE_ROUGHNESS, model.directory, rough, roughName) && metal == rough)
+        add(metal, metalName, "metallicRoughnessTexture");
+    else if (firstMap(material, aiTextureType_UNKNOWN, model.directory, metal, metalName))
+        add(metal, metalName, "metallicRoughnessTexture");
+    std::string occlusion;
+    std::string occlusionName;
+    if (firstMap(material, aiTextureType_AMBIENT_OCCLUSION, model.directory, occlusion, occlusionName)
+        || firstMap(material, aiTextureType_LIGHTMAP, model.directory, occlusion, occlusionName))
+        add(occlusion, occlusionName, "occlusionTexture");
+}
+
 float unitOrWhite(float channel) { return std::isfinite(channel) ? std::clamp(channel, 0.0f, 1.0f) : 1.0f; }
 
 // Points and lines span no surface to take a tangent from: any frame around the normal lets
@@ -264,6 +308,8 @@ ImportedMesh processMesh(
                     textureIndex(model, path, [&] { return textureEntry(path, toStdString(name), role, placement); }));
             }
         }
+        if (placement != nullptr)
+            addMetalAndOcclusionMaps(*material, model, built, placement);
         const bool hasDiffuseMap = baseColorOnly || aiGetMaterialTextureCount(material, aiTextureType_DIFFUSE) > 0;
         float shininess = 0.0f;
         if (aiGetMaterialFloatArray(material, "$mat.shininess", 0, 0, &shininess, nullptr) == AI_SUCCESS)

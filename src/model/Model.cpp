@@ -6,10 +6,13 @@
 
 namespace {
 
-std::shared_ptr<Texture> uploadTexture(TextureSource&& source, const std::string& type)
+std::shared_ptr<Texture> uploadTexture(TextureSource&& source, const std::string& type, bool srgb = false)
 {
     auto texture = std::make_shared<Texture>();
-    texture->upload(std::move(source));
+    if (srgb)
+        texture->uploadSrgb(std::move(source));
+    else
+        texture->upload(std::move(source));
     texture->type = type;
     return texture;
 }
@@ -109,7 +112,10 @@ void Model::upload(ImportedModel&& imported)
             if (!uploaded[index]) {
                 if (!file.report.empty())
                     outLine(file.report);
-                uploaded[index] = uploadTexture(std::move(file.source), file.type);
+                // An opened model's colour maps are sRGB as glTF defines them; the town's are
+                // drawn as their values stand.
+                const bool colourMap = file.type == "diffuseTexture" || file.type == "emissionTexture";
+                uploaded[index] = uploadTexture(std::move(file.source), file.type, imported.userModel && colourMap);
                 loadedTextures.push_back(uploaded[index]);
                 loadedTexturePaths.push_back(file.path);
             }

@@ -51,6 +51,18 @@ UserMaterial readUserMaterial(const aiMaterial& material, bool hasDiffuseMap, bo
     float roughness = 1.0f;
     const bool hasMetallic = readFloat(material, AI_MATKEY_METALLIC_FACTOR, metallic);
     const bool hasRoughness = readFloat(material, AI_MATKEY_ROUGHNESS_FACTOR, roughness);
+    result.factors.metallicFactor = materialrules::unitFactor(hasMetallic ? metallic : 0.0f, 0.0f);
+    result.factors.roughnessFactor = materialrules::unitFactor(roughness, 1.0f);
+    float scale = 1.0f;
+    if (readFloat(material, AI_MATKEY_GLTF_TEXTURE_SCALE(aiTextureType_NORMALS, 0), scale))
+        result.factors.normalScale = scale;
+    float occlusion = 1.0f;
+    if (readFloat(material, AI_MATKEY_GLTF_TEXTURE_STRENGTH(aiTextureType_LIGHTMAP, 0), occlusion)
+        || readFloat(material, AI_MATKEY_GLTF_TEXTURE_STRENGTH(aiTextureType_AMBIENT_OCCLUSION, 0), occlusion))
+        result.factors.occlusionStrength = materialrules::unitFactor(occlusion, 1.0f);
+    int twoSided = 1;
+    if (aiGetMaterialInteger(&material, AI_MATKEY_TWOSIDED, &twoSided) == AI_SUCCESS)
+        result.factors.doubleSided = twoSided != 0;
     if (hasMetallic || hasRoughness) {
         result.factors.specularStrength = materialrules::specularStrength(metallic, roughness);
         result.hasShininess = true;
@@ -59,7 +71,11 @@ UserMaterial readUserMaterial(const aiMaterial& material, bool hasDiffuseMap, bo
 
     glm::vec4 emissive(0.0f);
     const bool hasEmissiveColor = readColor(material, AI_MATKEY_COLOR_EMISSIVE, emissive);
-    const glm::vec3 glow = glm::max(glm::vec3(emissive), glm::vec3(0.0f));
+    // KHR_materials_emissive_strength arrives as the emissive intensity.
+    float intensity = 1.0f;
+    if (!readFloat(material, AI_MATKEY_EMISSIVE_INTENSITY, intensity) || intensity < 0.0f)
+        intensity = 1.0f;
+    const glm::vec3 glow = glm::min(glm::max(glm::vec3(emissive) * intensity, glm::vec3(0.0f)), glm::vec3(1.0e4f));
     if (hasEmissionMap)
         result.factors.emissiveFactor = hasEmissiveColor ? glow : glm::vec3(1.0f);
     else if (glow != glm::vec3(0.0f)) {
@@ -72,6 +88,7 @@ UserMaterial readUserMaterial(const aiMaterial& material, bool hasDiffuseMap, bo
         float cutoff = NAN;
         readFloat(material, AI_MATKEY_GLTF_ALPHACUTOFF, cutoff);
         result.factors.alphaCutoff = materialrules::alphaCutoff(alphaMode.C_Str(), cutoff);
+        result.factors.alphaMode = materialrules::alphaModeOf(alphaMode.C_Str());
     }
     return result;
 }

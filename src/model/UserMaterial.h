@@ -19,5 +19,8 @@ struct UserMaterial {
 // shininess (see MaterialRules); without them the file's own shininess stands and there is no
 // specular term without a specular map, as for the town. Emission: the emissive colour
 // multiplies the emission map (white when the file has a map and no colour); a colour without a
-// map glows on its own. The alpha mode gives the cut; a material without one keeps the town's.
+// map glows on its own, times the emissive intensity. The alpha mode gives the mode and the cut;
+// a material without one keeps the town's cut. Metallic (0 when absent) and roughness (1), the
+// glTF normal scale and occlusion strength, and two-sidedness (both faces when absent) are kept
+// for the opened models' program.
 UserMaterial readUserMaterial(const aiMaterial& material, bool hasDiffuseMap, bool hasEmissionMap);

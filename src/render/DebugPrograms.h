@@ -8,8 +8,9 @@
 #include <vector>
 
 // The window passes' programs for the debug views: for each view other than Final, the lighting
-// program with and without its alpha cut, the terrain program and the sky program, built from
-// their usual files with the view's definitions. A view's four are built the first time it is
+// program and the opened models' program, each with and without its alpha cut, the terrain
+// program and the sky program, built from their usual files with the view's definitions. A
+// view's six are built the first time it is
 // drawn, so start-up and the lit picture never pay for them.
 class DebugPrograms {
 public:
@@ -18,6 +19,8 @@ public:
         Shader litWithoutCut;
         Shader terrain;
         Shader sky;
+        Shader pbrWithCut;
+        Shader pbrWithoutCut;
     };
 
     // The defaults a view's variants are made from; they take the defaults' uniform values
@@ -27,6 +30,8 @@ public:
         const Shader& litWithoutCut;
         const Shader& terrain;
         const Shader& sky;
+        const Shader& pbrWithCut;
+        const Shader& pbrWithoutCut;
     };
 
     // The view's variants, built now if they are not yet; null for Final, which is drawn with

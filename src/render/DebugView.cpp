@@ -15,8 +15,9 @@ struct ViewEntry {
 const ViewEntry entries[debugViewCount] = {
     {DebugView::Final, "final", "", "The lit picture."},
     {DebugView::Albedo, "albedo", "DEBUG_VIEW_ALBEDO",
-        "Objects: the diffuse texture's colour. Terrain: its layers' colours as blended. Sky: its cube map, "
-        "which is never lit."},
+        "Objects: the base colour as displayed (an opened model's texture times factor times vertex colour, "
+        "encoded to sRGB; a town object's diffuse texture as it stands). Terrain: its layers' colours as "
+        "blended. Sky: its cube map, which is never lit."},
     {DebugView::Normals, "normals", "DEBUG_VIEW_NORMALS",
         "World-space geometry normals as (n + 1) / 2: objects' turned toward the eye, the ground's from the "
         "height map. Sky: black."},
@@ -43,6 +44,18 @@ const ViewEntry entries[debugViewCount] = {
     {DebugView::Uv, "uv", "DEBUG_VIEW_UV",
         "Texture coordinates, their fractions as red (u) and green (v): objects' own, the terrain's layer "
         "tiling. Sky: black."},
+    {DebugView::Metallic, "metallic", "DEBUG_VIEW_METALLIC",
+        "Opened models: metalness (the map's blue times the factor), black dielectric to white metal. The "
+        "town's objects, terrain and sky: black, their lighting has no metalness."},
+    {DebugView::Roughness, "roughness", "DEBUG_VIEW_ROUGHNESS",
+        "Opened models: roughness (the map's green times the factor), black smooth to white rough. The town's "
+        "objects, terrain and sky: black, their lighting has no roughness."},
+    {DebugView::Occlusion, "occlusion", "DEBUG_VIEW_OCCLUSION",
+        "Opened models: what the occlusion map (by its strength) leaves of the ambient light, white all of it. "
+        "The town's objects, terrain and sky: black, their lighting has no occlusion."},
+    {DebugView::Emission, "emission", "DEBUG_VIEW_EMISSION",
+        "The light objects give off: an opened model's emissive map times factor, encoded; a town object's "
+        "emission map. Black where nothing glows. Terrain and sky: black."},
 };
 
 const ViewEntry& entryOf(DebugView view)

@@ -21,9 +21,13 @@ enum class DebugView {
     Mip,
     Overdraw,
     Uv,
+    Metallic,
+    Roughness,
+    Occlusion,
+    Emission,
 };
 
-constexpr int debugViewCount = 11;
+constexpr int debugViewCount = 15;
 
 // Lines drawn over the frame; each one costs a small pass of its own only while it is on.
 struct ViewOverlays {
@@ -42,6 +46,9 @@ struct ViewOverlays {
 struct DebugChoice {
     DebugView view = DebugView::Final;
     ViewOverlays overlays;
+    // The Khronos PBR Neutral curve on opened models' light before it is encoded; off: their
+    // light is clipped at white.
+    bool toneMapping = false;
 };
 
 // Every view in menu order, Final first.

@@ -32,6 +32,10 @@ std::vector<Shader*> FrameRenderer::programs()
 {
     std::vector<Shader*> list {&lightSourceProgram, &lit.program, &lit.opaqueProgram, &directionalShadow.program,
         &pointShadow.program, &terrain.program, &sky.program};
+    // The opened models' programs once the first of them was drawn.
+    for (Shader* opened : {&lit.pbrProgram, &lit.pbrOpaqueProgram})
+        if (opened->id != 0)
+            list.push_back(opened);
     // The debug views' variants and the tool programs once they exist: built on first use.
     for (Shader* variant : debugPrograms.programs())
         list.push_back(variant);
@@ -84,7 +88,8 @@ FrameContext FrameRenderer::beginFrame(
 
 DebugPrograms::Variants* FrameRenderer::variantsFor(DebugView view)
 {
-    return debugPrograms.variants(view, {lit.program, lit.opaqueProgram, terrain.program, sky.program});
+    return debugPrograms.variants(
+        view, {lit.program, lit.opaqueProgram, terrain.program, sky.program, lit.pbrProgram, lit.pbrOpaqueProgram});
 }
 
 void FrameRenderer::runPass(Pass pass, const FrameContext& frame, const FrameScene& scene)
@@ -109,7 +114,8 @@ void FrameRenderer::runPass(Pass pass, const FrameContext& frame, const FrameSce
         break;
     case Pass::Lit:
         if (variants)
-            lit.draw(frame, objects, renderer, variants->litWithCut, variants->litWithoutCut);
+            lit.draw(frame, objects, renderer, {variants->litWithCut, variants->litWithoutCut},
+                {variants->pbrWithCut, variants->pbrWithoutCut});
         else
             lit.draw(frame, objects, renderer);
         break;
@@ -124,6 +130,11 @@ void FrameRenderer::runPass(Pass pass, const FrameContext& frame, const FrameSce
             sky.draw(frame, scene.skybox, variants->sky);
         else
             sky.draw(frame, scene.skybox);
+        // Opened models' BLEND meshes go over every opaque thing the window holds, sky included.
+        if (variants)
+            lit.drawBlended(frame, renderer, variants->pbrWithoutCut);
+        else
+            lit.drawBlended(frame, renderer);
         break;
     }
 }

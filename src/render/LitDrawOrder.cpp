@@ -10,7 +10,8 @@ void planLitDraws(const std::vector<SceneObject>& objects, const glm::vec3& eye,
     plan.opaque.clear();
     plan.alphaTested.clear();
     for (const SceneObject& object : objects) {
-        if (object.model == nullptr)
+        // Opened models have a program of their own (PbrDrawOrder).
+        if (object.model == nullptr || !object.sourcePath.empty())
             continue;
         for (Mesh& mesh : object.model->meshes) {
             const glm::vec3 where(object.modelMatrix * glm::vec4(mesh.centre, 1.0f));

@@ -23,5 +23,5 @@ struct LitDrawPlan {
     std::vector<LitDraw> alphaTested;
 };
 
-// Every mesh of every object that has a model. No GL call.
+// Every mesh of every town object that has a model (not those opened from files). No GL call.
 void planLitDraws(const std::vector<SceneObject>& objects, const glm::vec3& eye, LitDrawPlan& plan);

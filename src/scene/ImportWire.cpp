@@ -195,6 +195,18 @@ private:
 // origin's bytes for the viewer to decode with its own reader (DDS).
 enum class Pixels : std::uint32_t { Failed = 0, Decoded = 1, DecodeInViewer = 2 };
 
+// The roles the meshes bind their maps by (none for the default map a model does not need).
+bool knownTextureRole(const std::string& role)
+{
+    if (role.empty())
+        return true;
+    for (const char* known : {"diffuseTexture", "specularTexture", "normalTexture", "emissionTexture",
+             "metallicRoughnessTexture", "occlusionTexture"})
+        if (role == known)
+            return true;
+    return false;
+}
+
 void writeTexture(Writer& out, const ImportedTexture& texture)
 {
     out.text(texture.path);
@@ -227,6 +239,8 @@ bool readTexture(Reader& in, ImportedTexture& texture, bool& decodeInViewer)
     decodeInViewer = false;
     texture.path = in.text();
     texture.type = in.text();
+    if (!in.failed() && !knownTextureRole(texture.type))
+        return in.fail("a texture's role is unknown");
     const std::uint32_t origin = in.u32();
     if (origin > static_cast<std::uint32_t>(ImportedTexture::Origin::White))
         return in.fail("a texture's origin is unknown");
@@ -275,6 +289,12 @@ void writeMaterial(Writer& out, const MeshMaterial& material)
     out.f32(material.specularStrength);
     out.vec<3>(material.emissiveFactor);
     out.f32(material.alphaCutoff);
+    out.f32(material.metallicFactor);
+    out.f32(material.roughnessFactor);
+    out.f32(material.normalScale);
+    out.f32(material.occlusionStrength);
+    out.u32(static_cast<std::uint32_t>(material.alphaMode));
+    out.boolean(material.doubleSided);
 }
 
 void readMaterial(Reader& in, MeshMaterial& material)
@@ -283,6 +303,17 @@ void readMaterial(Reader& in, MeshMaterial& material)
     material.specularStrength = in.finite();
     material.emissiveFactor = in.vec<3>();
     material.alphaCutoff = in.finite();
+    material.metallicFactor = in.finite();
+    material.roughnessFactor = in.finite();
+    material.normalScale = in.finite();
+    material.occlusionStrength = in.finite();
+    const std::uint32_t mode = in.u32();
+    if (mode > static_cast<std::uint32_t>(AlphaMode::Blend)) {
+        in.fail("a material's alpha mode is unknown");
+        return;
+    }
+    material.alphaMode = static_cast<AlphaMode>(mode);
+    material.doubleSided = in.boolean();
 }
 
 void writeOffsets(Writer& out, const std::vector<glm::vec3>& offsets) { out.records(offsets); }

@@ -21,6 +21,7 @@ void drawViewSection(ViewState& view)
         ImGui::EndCombo();
     }
     ImGui::TextWrapped("%s", debugViewMeaning(debug.view));
+    ImGui::Checkbox("Tone mapping (opened models)", &debug.toneMapping);
     ImGui::Checkbox("Sun's light box and lamp's reach", &debug.overlays.lightVolumes);
     ImGui::Checkbox("Objects' shadow bounds", &debug.overlays.shadowBounds);
     ImGui::Checkbox("Cleared regions on the shadow maps", &debug.overlays.redrawRegions);

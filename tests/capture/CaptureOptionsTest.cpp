@@ -27,6 +27,7 @@ TEST(CaptureOptions, DefaultsWithoutArguments)
     EXPECT_TRUE(p.options.normalMapping);
     EXPECT_FALSE(p.options.wireframe);
     EXPECT_FALSE(p.options.baseline);
+    EXPECT_FALSE(p.options.toneMapping);
     EXPECT_EQ(p.options.warmup, 10);
     EXPECT_EQ(p.options.profileFrames, 60);
     EXPECT_EQ(p.options.csvFile, "");
@@ -56,7 +57,7 @@ TEST(CaptureOptions, EveryOptionIsRead)
 {
     const CaptureParse p = parse({"--size", "640x480", "--frames", "12", "--step", "0.5", "--path", "p.txt",
         "--out", "frames", "--every", "3", "--wireframe", "--point-light", "off", "--normal-mapping", "off",
-        "--baseline", "--profile-frames", "0"});
+        "--baseline", "--profile-frames", "0", "--tone-mapping"});
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.options.width, 640);
     EXPECT_EQ(p.options.height, 480);
@@ -69,6 +70,7 @@ TEST(CaptureOptions, EveryOptionIsRead)
     EXPECT_FALSE(p.options.pointLight);
     EXPECT_FALSE(p.options.normalMapping);
     EXPECT_TRUE(p.options.baseline);
+    EXPECT_TRUE(p.options.toneMapping);
     EXPECT_EQ(p.options.profileFrames, 0);
 }
 
@@ -258,7 +260,7 @@ TEST(CaptureUsage, StartsWithUsageAndNamesEveryOption)
     for (const char* option : {"--size", "--frames", "--step", "--path", "--out", "--every", "--wireframe",
              "--point-light", "--normal-mapping", "--baseline", "--profile-frames", "--warmup", "--csv", "--json",
              "--ref", "--ref-threshold", "--video", "--fps", "--add FILE", "--passes DIR", "--view NAME",
-             "write one frame's images pass by pass into DIR", "draw with a debug view (final, albedo"})
+             "--tone-mapping", "write one frame's images pass by pass into DIR", "draw with a debug view (final, albedo"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     // Scripts learn the statuses from here.
     EXPECT_NE(usage.find("status " + std::to_string(addRefusedStatus) + ", once everything is written, when one of"),

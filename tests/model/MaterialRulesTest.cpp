@@ -42,6 +42,7 @@ struct AlphaCase {
     const char* mode;
     float cutoff;
     float expected;
+    AlphaMode expectedMode;
 };
 
 class AlphaTable : public ::testing::TestWithParam<AlphaCase> {};
@@ -50,15 +51,16 @@ TEST_P(AlphaTable, AlphaModeGivesTheCut)
 {
     const AlphaCase& c = GetParam();
     EXPECT_EQ(materialrules::alphaCutoff(c.mode, c.cutoff), c.expected);
+    EXPECT_EQ(materialrules::alphaModeOf(c.mode), c.expectedMode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AlphaTable,
-    ::testing::Values(AlphaCase {"OpaqueCutsNothing", "OPAQUE", 0.7f, 0.0f},
-        AlphaCase {"MaskCutsAtItsCutoff", "MASK", 0.3f, 0.3f},
-        AlphaCase {"MaskWithoutCutoffUsesTheDefault", "MASK", NAN, 0.5f},
-        AlphaCase {"MaskCutoffAboveOneIsOne", "MASK", 3.0f, 1.0f},
-        AlphaCase {"BlendIsCutAtOneHalf", "BLEND", 0.9f, 0.5f},
-        AlphaCase {"UnknownModeIsOpaque", "mask", 0.3f, 0.0f}),
+    ::testing::Values(AlphaCase {"OpaqueCutsNothing", "OPAQUE", 0.7f, 0.0f, AlphaMode::Opaque},
+        AlphaCase {"MaskCutsAtItsCutoff", "MASK", 0.3f, 0.3f, AlphaMode::Mask},
+        AlphaCase {"MaskWithoutCutoffUsesTheDefault", "MASK", NAN, 0.5f, AlphaMode::Mask},
+        AlphaCase {"MaskCutoffAboveOneIsOne", "MASK", 3.0f, 1.0f, AlphaMode::Mask},
+        AlphaCase {"BlendCutsNothing", "BLEND", 0.9f, 0.0f, AlphaMode::Blend},
+        AlphaCase {"UnknownModeIsOpaque", "mask", 0.3f, 0.0f, AlphaMode::Opaque}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -32,9 +32,14 @@ struct MaterialCase {
     std::vector<std::string> textures;
 };
 
-MeshMaterial factors(glm::vec4 base, float specular, glm::vec3 emissive, float cutoff)
+MeshMaterial factors(glm::vec4 base, float specular, glm::vec3 emissive, float cutoff,
+    float metallic = 1.0f, float roughness = 1.0f, AlphaMode mode = AlphaMode::Opaque, bool doubleSided = false)
 {
     MeshMaterial m;
+    m.metallicFactor = metallic;
+    m.roughnessFactor = roughness;
+    m.alphaMode = mode;
+    m.doubleSided = doubleSided;
     m.baseColorFactor = base;
     m.specularStrength = specular;
     m.emissiveFactor = emissive;
@@ -59,6 +64,10 @@ TEST_P(GltfMaterials, FactorsReachTheMeshAndMissingMapsAreWhite)
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(m.emissiveFactor[i], c.expected.emissiveFactor[i], 1e-6f) << "emission " << i;
     EXPECT_EQ(m.alphaCutoff, c.expected.alphaCutoff);
+    EXPECT_NEAR(m.metallicFactor, c.expected.metallicFactor, 1e-6f);
+    EXPECT_NEAR(m.roughnessFactor, c.expected.roughnessFactor, 1e-6f);
+    EXPECT_EQ(m.alphaMode, c.expected.alphaMode);
+    EXPECT_EQ(m.doubleSided, c.expected.doubleSided);
     EXPECT_NEAR(mesh.shininess, c.shininess, c.shininess * 1e-5f);
     std::vector<std::string> types;
     for (std::size_t index : mesh.textures) {
@@ -76,12 +85,15 @@ INSTANTIATE_TEST_SUITE_P(Materials, GltfMaterials,
         MaterialCase {"Defaults", "{}", factors(glm::vec4(1), 0.0f, glm::vec3(1), 0.0f), 1.0f, {"diffuseTexture"}},
         MaterialCase {"BaseColourMetalnessRoughness",
             "{\"pbrMetallicRoughness\":{\"baseColorFactor\":[0.5,0.25,1,1],\"metallicFactor\":0,\"roughnessFactor\":0.5}}",
-            factors({0.5f, 0.25f, 1.0f, 1.0f}, 0.02f, glm::vec3(1), 0.0f), 30.0f, {"diffuseTexture"}},
+            factors({0.5f, 0.25f, 1.0f, 1.0f}, 0.02f, glm::vec3(1), 0.0f, 0.0f, 0.5f), 30.0f, {"diffuseTexture"}},
         MaterialCase {"MaskCutsAtItsCutoff", "{\"alphaMode\":\"MASK\",\"alphaCutoff\":0.3}",
-            factors(glm::vec4(1), 0.0f, glm::vec3(1), 0.3f), 1.0f, {"diffuseTexture"}},
-        MaterialCase {"BlendIsCutAtOneHalf",
+            factors(glm::vec4(1), 0.0f, glm::vec3(1), 0.3f, 1.0f, 1.0f, AlphaMode::Mask), 1.0f, {"diffuseTexture"}},
+        MaterialCase {"BlendIsBlendedAndCutsNothing",
             "{\"alphaMode\":\"BLEND\",\"pbrMetallicRoughness\":{\"baseColorFactor\":[1,1,1,0.4]}}",
-            factors({1, 1, 1, 0.4f}, 0.0f, glm::vec3(1), 0.5f), 1.0f, {"diffuseTexture"}},
+            factors({1, 1, 1, 0.4f}, 0.0f, glm::vec3(1), 0.0f, 1.0f, 1.0f, AlphaMode::Blend), 1.0f, {"diffuseTexture"}},
+        MaterialCase {"DoubleSidedIsKept", "{\"doubleSided\":true}",
+            factors(glm::vec4(1), 0.0f, glm::vec3(1), 0.0f, 1.0f, 1.0f, AlphaMode::Opaque, true), 1.0f,
+            {"diffuseTexture"}},
         MaterialCase {"EmissionWithoutAMapGlowsThroughWhite", "{\"emissiveFactor\":[1,0.5,0]}",
             factors(glm::vec4(1), 0.0f, {1.0f, 0.5f, 0.0f}, 0.0f), 1.0f, {"diffuseTexture", "emissionTexture"}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -428,7 +428,8 @@ INSTANTIATE_TEST_SUITE_P(Views, GroundViews, ::testing::ValuesIn(groundCases),
 TEST_F(GroundAndSkyViews, TessellationShowsThePatchLevelOnTheRamp)
 {
     DebugPrograms::Variants* variants = renderer.debugPrograms.variants(DebugView::Tessellation,
-        {renderer.lit.program, renderer.lit.opaqueProgram, renderer.terrain.program, renderer.sky.program});
+        {renderer.lit.program, renderer.lit.opaqueProgram, renderer.terrain.program, renderer.sky.program,
+            renderer.lit.pbrProgram, renderer.lit.pbrOpaqueProgram});
     ASSERT_NE(variants, nullptr);
     for (float level : {8.0f, 32.0f}) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -452,7 +453,8 @@ TEST_F(DebugViewGLTest, VariantsAreBuiltOnlyForTheViewsDrawn)
     for (DebugView view : allDebugViews())
         EXPECT_EQ(renderer.debugPrograms.built(view), view == DebugView::Uv) << debugViewName(view);
     const std::vector<Shader*> built = renderer.debugPrograms.programs();
-    ASSERT_EQ(built.size(), 4u);
+    // The town's two, the terrain's, the sky's and the opened models' two.
+    ASSERT_EQ(built.size(), 6u);
     for (const Shader* program : built)
         EXPECT_NE(program->id, 0u);
 }
@@ -527,7 +529,8 @@ TEST_P(ViewPrograms, BuildWithoutErrors)
     testing::internal::CaptureStderr();
     renderer.buildPrograms();
     renderer.debugPrograms.variants(GetParam(),
-        {renderer.lit.program, renderer.lit.opaqueProgram, renderer.terrain.program, renderer.sky.program});
+        {renderer.lit.program, renderer.lit.opaqueProgram, renderer.terrain.program, renderer.sky.program,
+            renderer.lit.pbrProgram, renderer.lit.pbrOpaqueProgram});
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 

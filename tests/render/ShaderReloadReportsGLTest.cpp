@@ -104,14 +104,16 @@ const BuildCase buildCases[] = {
     {"DebugViewVariants", [](FrameRenderer& renderer) { renderer.buildPrograms(); },
         [](FrameRenderer& renderer) {
             renderer.debugPrograms.variants(DebugView::Albedo,
-                {renderer.lit.program, renderer.lit.opaqueProgram, renderer.terrain.program, renderer.sky.program});
+                {renderer.lit.program, renderer.lit.opaqueProgram, renderer.terrain.program, renderer.sky.program,
+                    renderer.lit.pbrProgram, renderer.lit.pbrOpaqueProgram});
         }},
     // F9 with a debug view built: four programs use the file.
     {"ReloadOfEveryProgram",
         [](FrameRenderer& renderer) {
             renderer.buildPrograms();
             renderer.debugPrograms.variants(DebugView::Normals,
-                {renderer.lit.program, renderer.lit.opaqueProgram, renderer.terrain.program, renderer.sky.program});
+                {renderer.lit.program, renderer.lit.opaqueProgram, renderer.terrain.program, renderer.sky.program,
+                    renderer.lit.pbrProgram, renderer.lit.pbrOpaqueProgram});
         },
         reloadEverything},
 };

@@ -7,6 +7,7 @@
 #include "render/DirectionalShadowPass.h"
 #include "render/FrameContext.h"
 #include "render/LitPass.h"
+#include "render/PbrPrograms.h"
 #include "render/PointShadowPass.h"
 #include "render/Renderer.h"
 #include "render/ShadowCasters.h"
@@ -88,6 +89,7 @@ protected:
         testing::internal::CaptureStderr();
         buildLightingProgram(lit.program);
         buildLightingProgram(lit.opaqueProgram, noAlphaCutDefinition);
+        buildPbrPrograms(lit.pbrProgram, lit.pbrOpaqueProgram);
         buildDepthProgram(sun.program);
         buildPointDepthProgram(lamp.program);
         ASSERT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -227,6 +229,26 @@ TEST_F(LargeSkin, BendsInEveryObjectPassAtTheClipsTimes)
     std::vector<Coverage> bent = drawFrame({leftTop, rightOfQuad});
     expectCoverage(bent[0], false, "top left once bent");
     expectCoverage(bent[1], true, "right of the quad once bent");
+}
+
+// The opened models' program shares the lit pass's vertex stage, bone buffer and all.
+TEST_F(LargeSkin, OpenedFromAFileBendsInTheLitPassByTheOpenedModelsVariant)
+{
+    objects[0].sourcePath = "chain.gltf";
+    animator->update(0.0f);
+    std::vector<Coverage> rest = drawFrame({leftTop, rightOfQuad});
+    expectCoverage(rest[0], true, "top left at rest");
+    expectCoverage(rest[1], false, "right of the quad at rest");
+    animator->update(1.0f);
+    std::vector<Coverage> bent = drawFrame({leftTop, rightOfQuad});
+    expectCoverage(bent[0], false, "top left once bent");
+    expectCoverage(bent[1], true, "right of the quad once bent");
+    bool pbrVariant = false;
+    for (const Shader* variant : renderer.skinning.programs())
+        for (const ShaderStage& stage : variant->stages)
+            pbrVariant = pbrVariant
+                || (stage.path == "src/Shader/pbr_frag.shader" && stage.definitions.find("BONE_BUFFER") != std::string::npos);
+    EXPECT_TRUE(pbrVariant) << "no bone-buffer variant of the opened models' program";
 }
 
 TEST_F(LargeSkin, IsDrawnByTheBoneBufferVariantsAndTheTownsSkinsAreNot)

@@ -198,6 +198,10 @@ TEST_F(AddedModelsGL, OpenedModelReceivesTheShadowsOfBothLights)
     scene.lights->pointLights.front().position = scene.pointLight.position;
     scene.lights->applyTo(scene.lightingShader);
     scene.lights->applyTo(scene.frames.lit.opaqueProgram);
+    // The opened models' programs take the lights when they are built; once built, here.
+    for (Shader* opened : {&scene.frames.lit.pbrProgram, &scene.frames.lit.pbrOpaqueProgram})
+        if (opened->id != 0)
+            scene.lights->applyTo(*opened);
     scene.shadowTransforms = scene.lights->pointShadowMatrices();
 
     const glm::vec3 crateTop(0.0f, townGroundHeight + 4.0f, 25.0f);

@@ -25,7 +25,7 @@ UserModelImport sampleImport()
     model.animationCount = 1;
     model.reports = {"a report"};
 
-    ImportedTexture picture("/models/a.png", "texture_diffuse", TextureSource());
+    ImportedTexture picture("/models/a.png", "diffuseTexture", TextureSource());
     picture.source.path = "/models/a.png";
     picture.source.width = 2;
     picture.source.height = 1;
@@ -35,7 +35,7 @@ UserModelImport sampleImport()
     std::memcpy(pixels, rgb, 6);
     picture.source.pixels.reset(pixels);
     model.textures.push_back(std::move(picture));
-    ImportedTexture dds("/models/b.dds", "texture_normal", TextureSource());
+    ImportedTexture dds("/models/b.dds", "normalTexture", TextureSource());
     dds.source.kind = TextureSource::Kind::DdsHeaderTooShort;
     dds.origin = ImportedTexture::Origin::Embedded;
     dds.bytes = {1, 2, 3};
@@ -57,6 +57,12 @@ UserModelImport sampleImport()
     skinned.morphTargets.push_back(target);
     skinned.morphWeights = {0.25f};
     skinned.material.baseColorFactor = glm::vec4(0.1f, 0.2f, 0.3f, 0.4f);
+    skinned.material.metallicFactor = 0.75f;
+    skinned.material.roughnessFactor = 0.25f;
+    skinned.material.normalScale = 2.0f;
+    skinned.material.occlusionStrength = 0.5f;
+    skinned.material.alphaMode = AlphaMode::Blend;
+    skinned.material.doubleSided = false;
     model.meshes.push_back(skinned);
     ImportedMesh lines;
     lines.primitive = MeshPrimitive::Lines;
@@ -109,6 +115,14 @@ TEST(ImportWire, AnImportComesBackAsItWent)
     EXPECT_EQ(model.meshes[0].morphTargets[0].positionOffsets[2], glm::vec3(0.0f, 1.0f, 0.0f));
     EXPECT_EQ(model.meshes[0].morphWeights, std::vector<float> {0.25f});
     EXPECT_EQ(model.meshes[0].material.baseColorFactor, glm::vec4(0.1f, 0.2f, 0.3f, 0.4f));
+    const MeshMaterial& material = model.meshes[0].material;
+    EXPECT_EQ(material.metallicFactor, 0.75f);
+    EXPECT_EQ(material.roughnessFactor, 0.25f);
+    EXPECT_EQ(material.normalScale, 2.0f);
+    EXPECT_EQ(material.occlusionStrength, 0.5f);
+    EXPECT_EQ(material.alphaMode, AlphaMode::Blend);
+    EXPECT_FALSE(material.doubleSided);
+    EXPECT_EQ(model.textures[1].type, "normalTexture");
     EXPECT_EQ(model.meshes[1].primitive, MeshPrimitive::Lines);
     ASSERT_EQ(back.boundClips.size(), 1u);
     const Animation& clip = back.boundClips[0];
@@ -159,6 +173,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedImports,
         Damage {"bone_the_model_lacks", [](UserModelImport& i) { i.model.meshes[0].vertices[0].boneIds[1] = 2; }},
         Damage {"negative_bone", [](UserModelImport& i) { i.model.meshes[0].vertices[0].boneIds[1] = -2; }},
         Damage {"texture_the_model_lacks", [](UserModelImport& i) { i.model.meshes[0].textures.push_back(2); }},
+        Damage {"unknown_texture_role", [](UserModelImport& i) { i.model.textures[0].type = "heightTexture"; }},
+        Damage {"unknown_alpha_mode", [](UserModelImport& i) { i.model.meshes[0].material.alphaMode = static_cast<AlphaMode>(3); }},
+        Damage {"infinite_roughness",
+            [](UserModelImport& i) { i.model.meshes[0].material.roughnessFactor = std::numeric_limits<float>::infinity(); }},
         Damage {"colours_not_one_a_vertex", [](UserModelImport& i) { i.model.meshes[0].colors.pop_back(); }},
         Damage {"morph_target_of_another_size",
             [](UserModelImport& i) { i.model.meshes[0].morphTargets[0].normalOffsets.resize(2); }},

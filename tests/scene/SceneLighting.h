@@ -16,6 +16,10 @@ inline void lightUp(Scene& scene, const glm::vec3& lampPosition)
     scene.lights->addPointLight(scene.pointLight);
     scene.lights->applyTo(scene.lightingShader);
     scene.lights->applyTo(scene.frames.lit.opaqueProgram);
+    // The opened models' programs take the lights when they are built; once built, here.
+    for (Shader* opened : {&scene.frames.lit.pbrProgram, &scene.frames.lit.pbrOpaqueProgram})
+        if (opened->id != 0)
+            scene.lights->applyTo(*opened);
     scene.lightSpaceMatrix = scene.lights->directionalLightSpaceMatrix();
     scene.shadowTransforms = scene.lights->pointShadowMatrices();
     scene.makeShadowMaps();

@@ -128,7 +128,8 @@ TEST_F(UserModelDrawing, ATexturedGltfShowsItsBaseColourWhereItsNodePutsIt)
     ASSERT_TRUE(import.ok()) << import.error;
     auto model = upload(import);
     const std::vector<unsigned char> picture = draw(*model, viewLow, viewHigh);
-    expectColour(at(picture, column(2.5f), row(0.5f)), {200, 50, 50}, "where the node puts it");
+    // The map is sRGB and sampled as linear; this program writes it unencoded.
+    expectColour(at(picture, column(2.5f), row(0.5f)), {147, 16, 8}, "where the node puts it");
     expectColour(at(picture, column(0.5f), row(0.5f)), clearBlue, "where the file's coordinates are");
     EXPECT_NE(uploadOutput.find("paint.png"), std::string::npos) << uploadOutput;
 }
@@ -171,7 +172,8 @@ TEST_F(UserModelDrawing, AGlbShowsTheMapItCarries)
     ASSERT_FALSE(model->meshes[0].textures.empty());
     EXPECT_EQ(model->meshes[0].textures[0]->width, 8);
     const std::vector<unsigned char> picture = draw(*model, viewLow, viewHigh);
-    expectColour(at(picture, column(3.5f), row(0.5f)), {40, 220, 90}, "the square");
+    // Decoded from sRGB (40, 220, 90) to linear.
+    expectColour(at(picture, column(3.5f), row(0.5f)), {5, 182, 26}, "the square");
 }
 
 TEST_F(UserModelDrawing, TheTestModelsGlbDecodesItsEmbeddedPicture)

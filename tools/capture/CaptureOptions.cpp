@@ -156,7 +156,7 @@ const char* captureUsage()
                     "                        [--every K] [--wireframe] [--point-light on|off] [--normal-mapping on|off]\n"
                     "                        [--baseline] [--profile-frames N] [--warmup N] [--csv FILE] [--json FILE]\n"
                     "                        [--ref IMAGE [--ref-threshold T]] [--add FILE]... [--passes DIR]\n"
-                    "                        [--view NAME]\n"
+                    "                        [--view NAME] [--tone-mapping]\n"
                     "           --ref: the last frame differs when more than the fraction T (0 to 1, default 0.01)\n"
                     "           of its pixels differ from IMAGE by more than 8 levels in a channel; status 4 then,\n"
                     "           5 when IMAGE cannot be read or has another size, 6 when a figures file cannot\n"
@@ -191,6 +191,7 @@ CaptureParse parseCaptureOptions(int argc, const char* const* argv)
         ->trigger_on_parse();
     app.add_flag("--wireframe", o.wireframe, "draw the wireframe");
     app.add_flag("--baseline", o.baseline, "clear and swap only");
+    app.add_flag("--tone-mapping", o.toneMapping, "opened models' light through the PBR Neutral curve");
     addValued(app, "--size", "window size WxH", [&o](const std::string& value) {
         return parseSize(value.c_str(), o.width, o.height);
     });

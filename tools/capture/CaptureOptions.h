@@ -28,6 +28,7 @@ struct CaptureOptions {
     std::vector<std::string> addFiles; // model files placed in the town before the first frame
     std::string passesDir;     // where one frame's images go pass by pass; empty: none
     std::string viewName;      // debug view to draw with; empty: the final image
+    bool toneMapping = false;  // the PBR Neutral curve on opened models' light
 };
 
 // The exit status of a run that drew and wrote everything but could not open a file of --add: a

@@ -38,6 +38,7 @@ CaptureSession::CaptureSession(const CaptureOptions& options, StartupProfile* pr
     std::string viewError;
     if (!settings.viewName.empty() && !parseDebugView(settings.viewName, frame.view.debug.view, viewError))
         errLine(viewError);
+    frame.view.debug.toneMapping = settings.toneMapping;
     if (settings.wireframe)
         setWireframe(true);
     // A recorded path plays by its own time stamps on the scene clock.

@@ -23,7 +23,8 @@ std::size_t entryFor(ImportedModel& model, const std::string& path, const std::s
     const std::vector<unsigned char>* bytes)
 {
     for (std::size_t i = 0; i < model.textures.size(); ++i)
-        if (model.textures[i].path == path)
+        // One image in two roles is two textures: a colour map is decoded from sRGB, a data map not.
+        if (model.textures[i].path == path && model.textures[i].type == type)
             return i;
     ImportedTexture entry;
     entry.path = path;
@@ -116,8 +117,12 @@ PrimitiveMaterial readMaterial(const tinygltf::Model& gltf, int materialIndex, I
     result.factors.specularStrength = materialrules::specularStrength(metallic, roughness);
     result.shininess = materialrules::shininessFromRoughness(roughness);
     result.factors.alphaCutoff = materialrules::alphaCutoff(material.alphaMode, finiteOr(material.alphaCutoff, NAN));
+    result.factors.alphaMode = materialrules::alphaModeOf(material.alphaMode);
+    result.factors.metallicFactor = materialrules::unitFactor(metallic, 1.0f);
+    result.factors.roughnessFactor = materialrules::unitFactor(roughness, 1.0f);
+    result.factors.doubleSided = material.doubleSided;
 
-    // Binding order: diffuse, normal, emission.
+    // Binding order: diffuse, normal, emission, metallic-roughness, occlusion.
     std::size_t entry = 0;
     const tinygltf::TextureInfo& base = pbr.baseColorTexture;
     if (textureEntry(gltf, base.index, "diffuseTexture", model, entry)) {
@@ -133,6 +138,7 @@ PrimitiveMaterial readMaterial(const tinygltf::Model& gltf, int materialIndex, I
     };
     if (textureEntry(gltf, material.normalTexture.index, "normalTexture", model, entry)) {
         result.textures.push_back(entry);
+        result.factors.normalScale = finiteOr(material.normalTexture.scale, 1.0f);
         result.otherMapsDiffer |= differs(material.normalTexture.texCoord, material.normalTexture.extensions);
     }
 
@@ -151,6 +157,16 @@ PrimitiveMaterial readMaterial(const tinygltf::Model& gltf, int materialIndex, I
     } else if (glow != glm::vec3(0.0f)) {
         result.factors.emissiveFactor = glow;
         result.textures.push_back(white(model, "emissionTexture"));
+    }
+    // Blue is metal, green roughness; the occlusion map's red darkens the ambient light only.
+    if (textureEntry(gltf, pbr.metallicRoughnessTexture.index, "metallicRoughnessTexture", model, entry)) {
+        result.textures.push_back(entry);
+        result.otherMapsDiffer |= differs(pbr.metallicRoughnessTexture.texCoord, pbr.metallicRoughnessTexture.extensions);
+    }
+    if (textureEntry(gltf, material.occlusionTexture.index, "occlusionTexture", model, entry)) {
+        result.textures.push_back(entry);
+        result.factors.occlusionStrength = materialrules::unitFactor(finiteOr(material.occlusionTexture.strength, 1.0f), 1.0f);
+        result.otherMapsDiffer |= differs(material.occlusionTexture.texCoord, material.occlusionTexture.extensions);
     }
     if (result.baseColorSet < 0)
         result.baseColorSet = 0;
