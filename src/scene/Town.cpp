@@ -4,6 +4,7 @@
 #include "animation/Animator.h"
 #include "camera/Camera.h"
 #include "environment/Skybox.h"
+#include "render/SkyLighting.h"
 #include "environment/Terrain.h"
 #include "model/Model.h"
 #include "scene/ObjectTransform.h"

@@ -18,6 +18,7 @@ class Camera;
 class Model;
 class Shader;
 class Skybox;
+class SkyLighting;
 class Terrain;
 class TownLoad;
 
@@ -73,6 +74,8 @@ public:
     std::unique_ptr<Animator> walkAnimator;
     std::unique_ptr<Terrain> terrain;
     std::unique_ptr<Skybox> skybox;
+    // The sky as light for opened models, built from the sky's cube once it is loaded.
+    std::unique_ptr<SkyLighting> skyLighting;
     Lights lights;
     DirectionalLight dirLight;
     PointLight pointLight;
