@@ -7,7 +7,6 @@ out vec4 fragColor;
 
 uniform samplerCube radiance;
 uniform float radianceSize; // texels across a face of the radiance cube's base level
-uniform int face;
 uniform float size;         // texels across a face of this level
 uniform float roughness;
 uniform uint samples;
@@ -19,7 +18,7 @@ vec3 skySampleGGX(vec2 xi, float roughness);
 void main()
 {
     vec2 st = gl_FragCoord.xy / size * 2.0 - 1.0;
-    vec3 N = normalize(skyFaceDirection(face, st));
+    vec3 N = normalize(skyFaceDirection(gl_Layer, st));
     if (roughness <= 0.0) {
         fragColor = vec4(textureLod(radiance, N, max(log2(radianceSize / size), 0.0)).rgb, 1.0);
         return;

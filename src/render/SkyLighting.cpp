@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 OwnedTexture::~OwnedTexture()
 {
@@ -107,24 +108,23 @@ GLuint makeFlat(int width, int height, GLenum format, GLenum filter, const char*
     return texture;
 }
 
-void buildFaceProgram(Shader& shader, const char* fragmentPath)
+void buildFaceProgram(Shader& shader, const char* fragmentPath, bool layered)
 {
-    buildProgram(shader, {{GL_VERTEX_SHADER, "src/Shader/sky_face_vert.shader"},
-                             {GL_FRAGMENT_SHADER, fragmentPath},
-                             {GL_FRAGMENT_SHADER, "src/Shader/sky_face_direction.shader"}});
+    std::vector<ShaderStage> stages = {{GL_VERTEX_SHADER, "src/Shader/sky_face_vert.shader"},
+        {GL_FRAGMENT_SHADER, fragmentPath}, {GL_FRAGMENT_SHADER, "src/Shader/sky_face_direction.shader"}};
+    if (layered)
+        stages.emplace_back(GL_GEOMETRY_SHADER, "src/Shader/sky_face_geom.shader");
+    buildProgram(shader, stages);
 }
 
-// Shades every texel of each face of one level of the cube with the program in use.
+// Shades every texel of the six faces of one level of the cube with the program in use.
 void drawFaces(GLuint framebuffer, GLuint cube, int level, int size, Shader& shader)
 {
+    glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, cube, level);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, size, size);
     shader.setFloat("size", static_cast<float>(size));
-    for (int face = 0; face < bindings::cubeFaceCount; ++face) {
-        glNamedFramebufferTextureLayer(framebuffer, GL_COLOR_ATTACHMENT0, cube, level, face);
-        shader.setInt("face", face);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
+    glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
 } // namespace
@@ -138,8 +138,10 @@ SkyLighting::SkyLighting(unsigned skyCubeTexture)
 
     GLint sourceSize = 0;
     glGetTextureLevelParameteriv(skyCubeTexture, 0, GL_TEXTURE_WIDTH, &sourceSize);
-    // Half the sky's size: the copy's linear reads between four texels are an even box filter.
-    const int radianceSize = std::max(sourceSize / 2, 1);
+    // Half the sky's size or the specular cube's, whichever is smaller: each of the copy's
+    // linear reads falls between four texels, and taps x taps of them cover a texel evenly.
+    const int radianceSize = std::clamp(sourceSize / 2, 1, specularSize);
+    const int taps = std::max(sourceSize / radianceSize / 2, 1);
     const int radianceLevels = levelCount(radianceSize);
 
     GLuint vertexArray = 0;
@@ -156,18 +158,32 @@ SkyLighting::SkyLighting(unsigned skyCubeTexture)
         glSamplerParameteri(sourceSampler, wrap, GL_CLAMP_TO_EDGE);
 
     // The sky as linear radiance, with mips for the prefilter's and the coefficients' reads.
+    // Each mip is drawn from the one above it by the same program (one read between four
+    // texels): the driver's own mip generation costs far more on a software GL.
     const OwnedTexture radiance(makeCube(radianceSize, radianceLevels, GL_RGBA16F, "sky radiance"));
     {
         Shader copy;
-        buildFaceProgram(copy, "src/Shader/sky_radiance_frag.shader");
+        buildFaceProgram(copy, "src/Shader/sky_radiance_frag.shader", true);
         copy.use();
         copy.setInt("source", static_cast<int>(sourceUnit));
-        glBindTextureUnit(sourceUnit, skyCubeTexture);
+        copy.setInt("taps", taps);
+        copy.setInt("decode", 1);
         glBindSampler(sourceUnit, sourceSampler);
+        glBindTextureUnit(sourceUnit, skyCubeTexture);
         drawFaces(framebuffer, radiance.id(), 0, radianceSize, copy);
+        copy.setInt("taps", 1);
+        copy.setInt("decode", 0);
+        glBindTextureUnit(sourceUnit, radiance.id());
+        for (int level = 1; level < radianceLevels; ++level) {
+            // Only the level above is read while this one is drawn.
+            glTextureParameteri(radiance.id(), GL_TEXTURE_BASE_LEVEL, level - 1);
+            glTextureParameteri(radiance.id(), GL_TEXTURE_MAX_LEVEL, level - 1);
+            drawFaces(framebuffer, radiance.id(), level, std::max(radianceSize >> level, 1), copy);
+        }
+        glTextureParameteri(radiance.id(), GL_TEXTURE_BASE_LEVEL, 0);
+        glTextureParameteri(radiance.id(), GL_TEXTURE_MAX_LEVEL, radianceLevels - 1);
         glBindSampler(sourceUnit, 0);
         glBindTextureUnit(sourceUnit, 0);
-        glGenerateTextureMipmap(radiance.id());
     }
     glBindTextureUnit(radianceUnit, radiance.id());
 
@@ -192,7 +208,7 @@ SkyLighting::SkyLighting(unsigned skyCubeTexture)
     specular = OwnedTexture(makeCube(specularSize, specularLevels, GL_RGBA16F, "sky specular"));
     {
         Shader prefilter;
-        buildFaceProgram(prefilter, "src/Shader/sky_prefilter_frag.shader");
+        buildFaceProgram(prefilter, "src/Shader/sky_prefilter_frag.shader", true);
         prefilter.use();
         prefilter.setInt("radiance", static_cast<int>(radianceUnit));
         prefilter.setFloat("radianceSize", static_cast<float>(radianceSize));
@@ -206,7 +222,7 @@ SkyLighting::SkyLighting(unsigned skyCubeTexture)
     brdfLut = OwnedTexture(makeFlat(brdfLutSize, brdfLutSize, GL_RG16F, GL_LINEAR, "sky split-sum table"));
     {
         Shader table;
-        buildFaceProgram(table, "src/Shader/sky_brdf_lut_frag.shader");
+        buildFaceProgram(table, "src/Shader/sky_brdf_lut_frag.shader", false);
         table.use();
         table.setFloat("size", static_cast<float>(brdfLutSize));
         glUniform1ui(table.getUniformLocation("samples"), brdfLutSamples);

@@ -33,7 +33,7 @@ public:
     static constexpr int brdfLutSize = 128;
     static constexpr int irradianceCoefficients = 9;
     // GGX samples per texel of a rough specular level and of the table.
-    static constexpr unsigned specularSamples = 64;
+    static constexpr unsigned specularSamples = 32;
     static constexpr unsigned brdfLutSamples = 128;
 
     SkyLighting() = default;
