@@ -137,7 +137,9 @@ SkyLighting::SkyLighting(unsigned skyCubeTexture)
     const GLuint radianceUnit = bindings::skyIrradianceUnit;
 
     GLint sourceSize = 0;
-    glGetTextureLevelParameteriv(skyCubeTexture, 0, GL_TEXTURE_WIDTH, &sourceSize);
+    // A sky that never loaded lights nothing: its black is what the build reads.
+    if (skyCubeTexture != 0)
+        glGetTextureLevelParameteriv(skyCubeTexture, 0, GL_TEXTURE_WIDTH, &sourceSize);
     // Half the sky's size or the specular cube's, whichever is smaller: each of the copy's
     // linear reads falls between four texels, and taps x taps of them cover a texel evenly.
     const int radianceSize = std::clamp(sourceSize / 2, 1, specularSize);

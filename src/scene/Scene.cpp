@@ -7,7 +7,6 @@
 #include "environment/Terrain.h"
 #include "model/Model.h"
 #include "render/ShadowMaps.h"
-#include "render/SkyLighting.h"
 #include "scene/AddedModels.h"
 #include "scene/AddedPlacement.h"
 #include "scene/ObjectBounds.h"
@@ -99,8 +98,6 @@ void Scene::setup(StartupProfile* profile)
 
     town.loadSky(load);
     mark("terrain_and_sky");
-    town.skyLighting = std::make_unique<SkyLighting>(town.skybox->cubemapTexture);
-    mark("sky_lighting");
     if (profile)
         profile->add("waiting_for_workers", load.secondsWaited());
 }

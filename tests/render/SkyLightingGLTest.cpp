@@ -3,6 +3,9 @@
 #include "gpu/Bindings.h"
 #include "gpu/Shader.h"
 #include "render/SplitSum.h"
+#include "environment/Skybox.h"
+#include "scene/AddedModel.h"
+#include "scene/Town.h"
 
 #include "support/GLTestEnvironment.h"
 #include "support/TempDir.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <array>
 #include <string>
 #include <vector>
@@ -342,6 +346,35 @@ TEST_F(SkyLightingBuild, OwnsItsTexturesAndMovesThem)
     }
     for (GLuint id : ids)
         EXPECT_FALSE(glIsTexture(id)) << id;
+}
+
+// The town builds the sky's light when the first file is opened into it, not before (its own
+// models have no use for it), and only once.
+TEST_F(SkyLightingBuild, TheTownLightsOpenedModelsWithItsSkyFromTheFirstOne)
+{
+    Town town;
+    town.skybox = std::make_unique<Skybox>();
+    cubes.push_back(makeSkyCube({255, 51, 51, 51, 51, 51}));
+    town.skybox->cubemapTexture = cubes.back();
+    ASSERT_EQ(town.skyLighting, nullptr);
+    testing::internal::CaptureStderr();
+    town.addOpenedObject(std::make_unique<AddedModel>(), "first", "first.obj", glm::vec3(0.0f), glm::vec3(0.0f),
+        glm::vec3(1.0f));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_NE(town.skyLighting, nullptr);
+    const GLuint specular = town.skyLighting->specularTexture();
+    glActiveTexture(GL_TEXTURE0 + bindings::skySpecularUnit);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &bound);
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(static_cast<GLuint>(bound), specular);
+    // Lit by this sky: brighter toward its white face.
+    SkyLightProbe probe;
+    EXPECT_GT(probe.diffuse(glm::vec3(1, 0, 0)).r, 5.0f * probe.diffuse(glm::vec3(-1, 0, 0)).r);
+
+    town.addOpenedObject(std::make_unique<AddedModel>(), "second", "second.obj", glm::vec3(1.0f), glm::vec3(0.0f),
+        glm::vec3(1.0f));
+    EXPECT_EQ(town.skyLighting->specularTexture(), specular);
 }
 
 } // namespace
