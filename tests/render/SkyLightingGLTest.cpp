@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <memory>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -375,6 +376,43 @@ TEST_F(SkyLightingBuild, TheTownLightsOpenedModelsWithItsSkyFromTheFirstOne)
     town.addOpenedObject(std::make_unique<AddedModel>(), "second", "second.obj", glm::vec3(1.0f), glm::vec3(0.0f),
         glm::vec3(1.0f));
     EXPECT_EQ(town.skyLighting->specularTexture(), specular);
+}
+
+// The town's own sky: every result finite, the light from above brighter than from below, and
+// the light from above bluish, as the generated sky is.
+TEST_F(SkyLightingBuild, TheTownsSkyGivesFiniteLightBrighterFromAbove)
+{
+    Skybox sky;
+    testing::internal::CaptureStdout();
+    sky.setup("assets/textures/sky/");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    cubes.push_back(sky.cubemapTexture);
+    testing::internal::CaptureStderr();
+    const SkyLighting lighting(sky.cubemapTexture);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    SkyLightProbe probe;
+    const glm::vec3 up = probe.diffuse(glm::vec3(0, 1, 0));
+    const glm::vec3 down = probe.diffuse(glm::vec3(0, -1, 0));
+    const glm::vec3 side = probe.diffuse(glm::vec3(1, 0, 0));
+    const auto luminance = [](const glm::vec3& c) { return glm::dot(c, glm::vec3(0.2126f, 0.7152f, 0.0722f)); };
+    for (const glm::vec3& c : {up, down, side})
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(std::isfinite(c[i]) && c[i] > 0.0f && c[i] < 1.0f) << c[i];
+    EXPECT_GT(luminance(up), 1.5f * luminance(down));
+    EXPECT_GT(up.b, 1.5f * up.r);
+    float previousRatio = 1e9f;
+    for (int level = 0; level < SkyLighting::specularLevels; ++level) {
+        const std::vector<float> texels
+            = cubeLevel(lighting.specularTexture(), level, SkyLighting::specularSize >> level);
+        EXPECT_TRUE(std::all_of(texels.begin(), texels.end(), [](float v) { return std::isfinite(v); }));
+        const auto [low, high] = std::minmax_element(texels.begin(), texels.end());
+        ASSERT_GT(*low, 0.0f) << "level " << level;
+        EXPECT_LE(*high, 1.001f) << "level " << level;
+        EXPECT_LT(*high / *low, previousRatio) << "level " << level;
+        previousRatio = *high / *low;
+    }
+    glDeleteVertexArrays(1, &sky.vao);
+    glDeleteBuffers(1, &sky.vbo);
 }
 
 } // namespace
