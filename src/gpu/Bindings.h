@@ -24,6 +24,13 @@ constexpr unsigned skyboxUnit = 0;
 constexpr unsigned directionalShadowUnit = 10;
 constexpr unsigned pointShadowUnit = 11;
 
+// The sky as light, bound once at start-up and left there (src/Shader/sky_light_frag.shader
+// declares the same units): the irradiance's coefficients, the specular cube prefiltered by
+// roughness, the split-sum table.
+constexpr unsigned skyIrradianceUnit = 12;
+constexpr unsigned skySpecularUnit = 13;
+constexpr unsigned skyBrdfLutUnit = 14;
+
 // The shadow map preview reads one map at a time on this unit and keeps the sun's depth range
 // in this shader storage binding; it hands both back as it found them.
 constexpr unsigned shadowPreviewUnit = 0;

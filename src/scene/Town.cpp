@@ -4,6 +4,7 @@
 #include "animation/Animator.h"
 #include "camera/Camera.h"
 #include "environment/Skybox.h"
+#include "render/SkyLighting.h"
 #include "environment/Terrain.h"
 #include "model/Model.h"
 #include "scene/ObjectTransform.h"
@@ -148,6 +149,10 @@ std::size_t Town::addOpenedObject(std::unique_ptr<AddedModel> parts, const std::
     object.sourcePath = sourcePath;
     openedModels.push_back(std::move(parts));
     objects.push_back(object);
+    // The sky's light comes with the first opened model rather than at start-up: the town's own
+    // models do not use it, and a software GL spends up to half a second compiling its programs.
+    if (!skyLighting && skybox)
+        skyLighting = std::make_unique<SkyLighting>(skybox->cubemapTexture);
     return objects.size() - 1;
 }
 

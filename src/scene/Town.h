@@ -18,6 +18,7 @@ class Camera;
 class Model;
 class Shader;
 class Skybox;
+class SkyLighting;
 class Terrain;
 class TownLoad;
 
@@ -73,6 +74,9 @@ public:
     std::unique_ptr<Animator> walkAnimator;
     std::unique_ptr<Terrain> terrain;
     std::unique_ptr<Skybox> skybox;
+    // The sky as light for opened models, built from the sky's cube when the first is added
+    // (its textures stay bound on their units from then on).
+    std::unique_ptr<SkyLighting> skyLighting;
     Lights lights;
     DirectionalLight dirLight;
     PointLight pointLight;
