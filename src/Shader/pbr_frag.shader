@@ -161,9 +161,27 @@ vec3 brdfTimesCosine(vec3 n, vec3 v, vec3 l, vec3 diffuseColor, vec3 f0, float r
     return ((1.0 - F) * diffuseColor / PI + F * D * V) * NdotL;
 }
 
-// The light that reaches the fragment from everywhere at once: for now the town's flat ambient
-// (the sun's, and the lamp's by its distance), over the diffuse colour and, for the specular part,
-// an analytic fit of the split-sum table. The sky's image-based light takes this place.
+#if defined(SKY_LIGHT)
+// The town's sky as light (sky_light_frag.shader, linked beside this stage, declares the same
+// table on the same unit).
+vec3 skyDiffuse(vec3 n);
+vec3 skySpecular(vec3 r, float roughness, float NdotV, vec3 F0);
+layout(binding = 14) uniform sampler2D skyBrdfLut;
+
+// The light that reaches the fragment from everywhere at once: the sky's radiance prefiltered by
+// roughness through the split-sum table, and its diffuse irradiance over the diffuse colour for
+// what the specular part leaves, so that a white surface under a uniform sky shows that sky.
+vec3 ambientLight(vec3 n, vec3 v, vec3 diffuseColor, vec3 f0, float roughness)
+{
+    float NdotV = clamp(abs(dot(n, v)), 1e-4, 1.0);
+    vec2 scaleBias = texture(skyBrdfLut, vec2(NdotV, clamp(roughness, 0.0, 1.0))).rg;
+    vec3 specularShare = f0 * scaleBias.x + scaleBias.y;
+    return diffuseColor * (1.0 - specularShare) * skyDiffuse(n) + skySpecular(reflect(-v, n), roughness, NdotV, f0);
+}
+#else
+// Without the sky's light (a program built before any model brought it): the town's flat
+// ambient (the sun's, and the lamp's by its distance), over the diffuse colour and, for the
+// specular part, an analytic fit of the split-sum table.
 vec3 ambientLight(vec3 n, vec3 v, vec3 diffuseColor, vec3 f0, float roughness)
 {
     vec3 ambient = dirLight.color * dirLight.ambient;
@@ -177,6 +195,7 @@ vec3 ambientLight(vec3 n, vec3 v, vec3 diffuseColor, vec3 f0, float roughness)
     vec2 ab = vec2(-1.04, 1.04) * a004 + r.zw;
     return ambient * (diffuseColor + f0 * ab.x + ab.y);
 }
+#endif
 
 // Khronos PBR Neutral: linear in, linear out, hue kept, highlights compressed towards white.
 vec3 neutralToneMap(vec3 color)

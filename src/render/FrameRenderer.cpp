@@ -94,6 +94,7 @@ DebugPrograms::Variants* FrameRenderer::variantsFor(DebugView view)
 
 void FrameRenderer::runPass(Pass pass, const FrameContext& frame, const FrameScene& scene)
 {
+    lit.skyLight = scene.skyLight;
     const std::vector<SceneObject>& objects = scene.objects ? *scene.objects : noObjects;
     const bool windowPass = pass == Pass::Lit || pass == Pass::Terrain || pass == Pass::Sky;
     DebugPrograms::Variants* variants = windowPass ? variantsFor(frame.debug.view) : nullptr;

@@ -34,6 +34,8 @@ struct FrameScene {
     const std::vector<SceneObject>* objects = nullptr;
     Terrain* terrain = nullptr;
     Skybox* skybox = nullptr;
+    // The sky's light for opened models is built and bound on its units.
+    bool skyLight = false;
     glm::mat4 lightSpaceMatrix {1.0f};
     const std::vector<glm::mat4>* shadowTransforms = nullptr;
     glm::vec3 lampPosition {0.0f};

@@ -74,7 +74,7 @@ void LitPass::buildPbrProgramsOnce()
 {
     if (pbrProgram.id != 0)
         return;
-    buildPbrPrograms(pbrProgram, pbrOpaqueProgram);
+    buildPbrPrograms(pbrProgram, pbrOpaqueProgram, std::string(), skyLight);
     // The lights, samplers and shadow settings are the town's lighting program's, by the same names.
     copyUniformValues(program.id, pbrProgram.id);
     copyUniformValues(opaqueProgram.id, pbrOpaqueProgram.id);

@@ -54,6 +54,9 @@ public:
     // program's uniform values (its lights) then.
     Shader pbrProgram;
     Shader pbrOpaqueProgram;
+    // The opened models' programs take their ambient light from the sky when it is bound by the
+    // time they are built (the first opened model brings both).
+    bool skyLight = false;
     void buildPbrProgramsOnce();
     // The window's size and polygon mode are the frame's; the rest stays as made.
     PassState state;

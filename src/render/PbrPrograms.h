@@ -8,4 +8,7 @@ class Shader;
 // metallic-roughness fragment stage, and its variant without the alpha cut (for OPAQUE and BLEND
 // materials), with the same definitions besides (a debug view's). A mistake in the files is
 // reported once, not once for each.
-void buildPbrPrograms(Shader& withCut, Shader& withoutCut, const std::string& definitions = std::string());
+// With skyLight, the ambient light is the town's sky (SkyLighting, whose textures are then bound):
+// the fragment stage is built with SKY_LIGHT and sky_light_frag.shader is linked beside it.
+void buildPbrPrograms(
+    Shader& withCut, Shader& withoutCut, const std::string& definitions = std::string(), bool skyLight = false);

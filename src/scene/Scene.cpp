@@ -135,6 +135,7 @@ FrameScene Scene::frameScene()
     scene.objects = &town.objects;
     scene.terrain = town.terrain.get();
     scene.skybox = town.skybox.get();
+    scene.skyLight = town.skyLighting != nullptr;
     scene.lightSpaceMatrix = town.lightSpaceMatrix;
     scene.shadowTransforms = &town.shadowTransforms;
     scene.lampPosition = town.pointLight.position;

@@ -1,5 +1,6 @@
 #include "render/FrameRenderer.h"
 #include "render/PbrFormula.h"
+#include "render/SkyLighting.h"
 
 #include "environment/Skybox.h"
 #include "gpu/Texture.h"
@@ -177,6 +178,7 @@ protected:
         frame.debug.view = view;
         FrameScene scene;
         scene.objects = &objects;
+        scene.skyLight = skyLight;
         renderer.runPass(Pass::Lit, frame, scene);
         // Without a sky nothing is drawn there, but the BLEND meshes follow it.
         renderer.runPass(Pass::Sky, frame, scene);
@@ -203,6 +205,8 @@ protected:
     std::shared_ptr<Texture> white;
     std::vector<std::unique_ptr<Model>> models;
     std::vector<SceneObject> objects;
+    // Whether the frames say the sky's light is bound.
+    bool skyLight = false;
 };
 
 // A face-on quad seen along its normal, lit by the sun from the given direction: the pixel is the
@@ -264,6 +268,36 @@ TEST_F(PbrShading, ProgramsAreBuiltForTheFirstOpenedModel)
 }
 
 // The complaint that started it: a metal and a dielectric of one base colour came out alike.
+// A white, rough, non-metal quad under a uniform sky and nothing else (the sun gives no light)
+// reads the sky's own value: the white furnace, through the opened models' program built with
+// the sky as its ambient light.
+TEST_F(PbrShading, AWhiteRoughSurfaceUnderAUniformSkyShowsTheSky)
+{
+    // A sky of 188 of 255 in every texel: about half of full light once decoded.
+    constexpr int side = 16;
+    const std::vector<unsigned char> texels(side * side * 4, 188);
+    GLuint cube = 0;
+    glGenTextures(1, &cube);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+    for (int face = 0; face < 6; ++face)
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(face), 0, GL_RGBA8, side, side, 0, GL_RGBA,
+            GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    testing::internal::CaptureStderr();
+    const SkyLighting sky(cube);
+    ASSERT_EQ(testing::internal::GetCapturedStderr(), "");
+    skyLight = true;
+    setSun(glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f), glm::vec3(0.0f));
+    addQuad(glm::vec3(0.0f, 0.0f, -3.0f), surface({1.0f, 1.0f, 1.0f}, 0.0f, 1.0f));
+    const glm::vec3 seen = drawAndReadMiddle();
+    ASSERT_NE(renderer.lit.pbrProgram.stages.back().path.find("sky_light_frag"), std::string::npos);
+    const float skyLinear = pbrformula::srgbToLinear(188.0f / 255.0f);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(pbrformula::srgbToLinear(seen[i] / 255.0f), skyLinear, 0.05f * skyLinear) << "channel " << i;
+    glDeleteTextures(1, &cube);
+}
+
 TEST_F(PbrShading, MetalAndDielectricOfOneBaseColourDiffer)
 {
     // Seen off the mirror direction: the dielectric shows its diffuse colour, the metal (which
