@@ -3,6 +3,8 @@
 #include <assimp/postprocess.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace meshbuilder {
 
@@ -13,6 +15,80 @@ unsigned modelImportFlags(bool flipUVs)
     if (flipUVs)
         flags |= aiProcess_FlipUVs;
     return flags;
+}
+
+unsigned userReadFlags(bool flipUVs)
+{
+    unsigned flags = aiProcess_Triangulate;
+    if (flipUVs)
+        flags |= aiProcess_FlipUVs;
+    return flags;
+}
+
+bool joinIdenticalVertices(std::vector<Vertex>& vertices, std::vector<unsigned>& indices, std::vector<glm::vec4>& colors)
+{
+    const std::size_t count = vertices.size();
+    if (count < 2 || count > 0xffffffffu / 2)
+        return false;
+    const bool withColors = colors.size() == count;
+    const auto same = [&](std::size_t a, std::size_t b) {
+        return std::memcmp(&vertices[a], &vertices[b], sizeof(Vertex)) == 0
+            && (!withColors || std::memcmp(&colors[a], &colors[b], sizeof(glm::vec4)) == 0);
+    };
+    const auto hashOf = [&](std::size_t i) {
+        // FNV-1a over the vertex's bytes (and its colour's): the vertex has no padding.
+        std::uint64_t hash = 1469598103934665603ull;
+        const auto mix = [&hash](const void* data, std::size_t size) {
+            const auto* bytes = static_cast<const unsigned char*>(data);
+            for (std::size_t k = 0; k < size; ++k)
+                hash = (hash ^ bytes[k]) * 1099511628211ull;
+        };
+        mix(&vertices[i], sizeof(Vertex));
+        if (withColors)
+            mix(&colors[i], sizeof(glm::vec4));
+        return hash ^ (hash >> 29);
+    };
+    // Open addressing over at least twice as many slots as vertices; each slot holds the
+    // joined vertex's new place plus one (0: empty).
+    std::size_t slots = 1;
+    while (slots < count * 2)
+        slots <<= 1;
+    std::vector<std::uint32_t> table(slots, 0);
+    std::vector<std::uint32_t> newPlace(count);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t slot = hashOf(i) & (slots - 1);
+        for (;;) {
+            const std::uint32_t held = table[slot];
+            if (held == 0) {
+                table[slot] = static_cast<std::uint32_t>(kept + 1);
+                if (kept != i) {
+                    vertices[kept] = vertices[i];
+                    if (withColors)
+                        colors[kept] = colors[i];
+                }
+                newPlace[i] = static_cast<std::uint32_t>(kept++);
+                break;
+            }
+            if (same(held - 1, i)) {
+                newPlace[i] = held - 1;
+                break;
+            }
+            slot = (slot + 1) & (slots - 1);
+        }
+    }
+    if (kept == count)
+        return false;
+    vertices.resize(kept);
+    vertices.shrink_to_fit();
+    if (withColors) {
+        colors.resize(kept);
+        colors.shrink_to_fit();
+    }
+    for (unsigned& index : indices)
+        if (index < count)
+            index = newPlace[index];
+    return true;
 }
 
 std::string modelDirectory(const std::string& path)

@@ -14,6 +14,16 @@ namespace meshbuilder {
 // normals (0x4B), plus flipped texture coordinates when asked (0x80004B).
 unsigned modelImportFlags(bool flipUVs);
 
+// What a user's file is read with: triangulation only, plus flipped texture coordinates when
+// asked. The rest is done where the file needs it (see ModelImport and joinIdenticalVertices).
+unsigned userReadFlags(bool flipUVs);
+
+// Makes every set of corners that are the same vertex in every attribute (and vertex colour,
+// when colours holds one per vertex) one vertex, renumbering indices; the first of each set
+// keeps its place in order. Files that hand every face corner over as a vertex of its own (OBJ)
+// shrink about sixfold. False, with nothing changed, when no two vertices are the same.
+bool joinIdenticalVertices(std::vector<Vertex>& vertices, std::vector<unsigned>& indices, std::vector<glm::vec4>& colors);
+
 // The part of a model path before its last '/'; "." for a bare file name, so its textures
 // are found beside it.
 std::string modelDirectory(const std::string& path);

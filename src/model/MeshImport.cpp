@@ -217,6 +217,21 @@ ImportedMesh processMesh(
         }
     }
 
+    if (placement != nullptr && mesh.mColors[0] != nullptr) {
+        built.colors.reserve(mesh.mNumVertices);
+        for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
+            const aiColor4D& c = mesh.mColors[0][i];
+            built.colors.emplace_back(unitOrWhite(c.r), unitOrWhite(c.g), unitOrWhite(c.b), unitOrWhite(c.a));
+        }
+    }
+
+    // A user's file is read without Assimp's joining: a mesh whose faces share no corner (every
+    // polygon's, line's or point's corners vertices of their own: at most three indices per
+    // vertex once triangulated) is joined here, before the tangents are summed over the shared vertices. An
+    // indexed mesh that shares its corners (about six indices per vertex) is left as it is.
+    if (placement != nullptr && built.indices.size() <= 3 * static_cast<std::size_t>(vertexCount))
+        meshbuilder::joinIdenticalVertices(built.vertices, built.indices, built.colors);
+
     if (placement != nullptr && mesh.mNumBones == 0) {
         bake(built, placement->global);
         if (placement->animated)
@@ -227,14 +242,6 @@ ImportedMesh processMesh(
         meshbuilder::computeTangents(built.vertices, built.indices);
     else
         tangentsAcrossNormals(built.vertices);
-
-    if (placement != nullptr && mesh.mColors[0] != nullptr) {
-        built.colors.reserve(mesh.mNumVertices);
-        for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
-            const aiColor4D& c = mesh.mColors[0][i];
-            built.colors.emplace_back(unitOrWhite(c.r), unitOrWhite(c.g), unitOrWhite(c.b), unitOrWhite(c.a));
-        }
-    }
 
     // Without a material the mesh has no textures and the default shininess.
     if (material != nullptr) {
