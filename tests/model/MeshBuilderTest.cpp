@@ -242,7 +242,7 @@ TEST(JoinIdenticalVertices, SharedCornersBecomeOneVertexAndTheTrianglesKeepTheir
     for (int quad = 0; quad < 2; ++quad) {
         const float x = static_cast<float>(quad);
         const unsigned base = static_cast<unsigned>(vertices.size());
-        for (const glm::vec2 corner : {glm::vec2(x, 0), glm::vec2(x + 1, 0), glm::vec2(x + 1, 1), glm::vec2(x, 1)})
+        for (const glm::vec2& corner : {glm::vec2(x, 0), glm::vec2(x + 1, 0), glm::vec2(x + 1, 1), glm::vec2(x, 1)})
             vertices.push_back(cornerAt(corner.x, corner.y, corner.x));
         for (unsigned k : {0u, 1u, 2u, 0u, 2u, 3u})
             indices.push_back(base + k);
@@ -289,6 +289,27 @@ TEST(JoinIdenticalVertices, CornersThatDifferInAnyAttributeStayApart)
     EXPECT_EQ(indices, (std::vector<unsigned> {0, 1, 2, 3, 0}));
     ASSERT_EQ(colors.size(), 4u);
     EXPECT_EQ(colors[1], glm::vec4(0, 0, 1, 1));
+}
+
+// Vertices joined as they are read, far more than the joiner first makes room for: every copy
+// finds the vertex kept for it after each growth of its table.
+TEST(VertexJoiner, EachCopyFindsItsVertexAsTheTableGrows)
+{
+    std::vector<Vertex> kept;
+    std::vector<glm::vec4> colors;
+    VertexJoiner joiner(kept, &colors, 0);
+    std::vector<unsigned> places;
+    for (int pass = 0; pass < 3; ++pass)
+        for (int i = 0; i < 1000; ++i)
+            places.push_back(joiner.add(cornerAt(static_cast<float>(i), 0.0f), glm::vec4(static_cast<float>(i % 7))));
+    ASSERT_EQ(kept.size(), 1000u);
+    ASSERT_EQ(colors.size(), 1000u);
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        const int i = static_cast<int>(k % 1000);
+        ASSERT_EQ(places[k], static_cast<unsigned>(i)) << "add " << k;
+        EXPECT_EQ(kept[places[k]].position.x, static_cast<float>(i));
+        EXPECT_EQ(colors[places[k]], glm::vec4(static_cast<float>(i % 7)));
+    }
 }
 
 } // namespace
