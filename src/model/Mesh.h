@@ -67,8 +67,10 @@ public:
     std::vector<Vertex> baseVertices;
     // Counts the blends, so what keeps bounds of the vertices knows they moved.
     unsigned morphRevision = 0;
-    // The middle of the vertices' bounding box in the model's space (the bind pose).
+    // The middle of the vertices' bounding box in the model's space (the bind pose), and the box.
     glm::vec3 centre {0.0f};
+    glm::vec3 boundsLow {0.0f};
+    glm::vec3 boundsHigh {0.0f};
     unsigned vao = 0;
     unsigned vbo = 0;
     unsigned ebo = 0;

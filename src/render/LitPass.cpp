@@ -6,6 +6,7 @@
 #include "render/FrameContext.h"
 #include "render/ObjectUniforms.h"
 #include "render/Renderer.h"
+#include "render/ViewCulling.h"
 
 #include <GL/glew.h>
 
@@ -42,6 +43,7 @@ void LitPass::drawWith(const FrameContext& frame, const std::vector<SceneObject>
     glBindTexture(GL_TEXTURE_CUBE_MAP, frame.pointShadowMap);
 
     planLitDraws(objects, frame.eye, plan);
+    culling::cullLitDraws(plan, frame.viewProjection);
     drawList(withoutCut, plan.opaque, frame, renderer);
     drawList(withCut, plan.alphaTested, frame, renderer);
     draws = static_cast<unsigned>(plan.opaque.size() + plan.alphaTested.size());

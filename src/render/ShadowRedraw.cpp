@@ -1,5 +1,7 @@
 #include "render/ShadowRedraw.h"
 
+#include <algorithm>
+
 namespace shadow {
 
 bool ShadowViews::operator==(const ShadowViews& other) const
@@ -98,11 +100,17 @@ void ShadowRedraw::plan(const ShadowViews& views, const std::vector<CasterState>
         lamp.whole = true;
         sun.regions.push_back(wholeImage(views.directionalSize));
         lamp.regions.assign(cubeFaces, wholeImage(views.cubeSize));
-        for (size_t i = 0; i < now.size(); ++i)
-            if (now[i].model) {
+        // Every caster whose box reaches into a map's volume; one wholly outside it (beyond the
+        // lamp's reach, outside the sun's box) draws nothing there.
+        for (size_t i = 0; i < now.size(); ++i) {
+            if (!now[i].model)
+                continue;
+            if (!objects[i].sunRect.empty())
                 sun.casters.push_back(i);
+            if (std::any_of(objects[i].lampRects.begin(), objects[i].lampRects.end(),
+                    [](const TexelRect& rect) { return !rect.empty(); }))
                 lamp.casters.push_back(i);
-            }
+        }
         return;
     }
 

@@ -107,12 +107,13 @@ protected:
     ShadowRedraw redraw;
 };
 
-TEST_F(Redraw, FirstFrameRedrawsBothMapsWholeWithEveryModel)
+TEST_F(Redraw, FirstFrameRedrawsBothMapsWholeWithEveryModelInTheirVolumes)
 {
-    for (const shadow::MapRedraw* map : {&redraw.directional(), &redraw.cube()}) {
+    for (const shadow::MapRedraw* map : {&redraw.directional(), &redraw.cube()})
         EXPECT_TRUE(map->whole);
-        EXPECT_EQ(map->casters, (std::vector<size_t> {0, 1, 2}));
-    }
+    EXPECT_EQ(redraw.directional().casters, (std::vector<size_t> {0, 1, 2}));
+    // The far box is beyond the lamp's reach: the cube leaves it out.
+    EXPECT_EQ(redraw.cube().casters, (std::vector<size_t> {0, 1}));
     EXPECT_EQ(redraw.directional().regions, std::vector<TexelRect>({{0, 0, 4096, 4096}}));
     EXPECT_EQ(redraw.cube().regions, std::vector<TexelRect>(6, {0, 0, 1024, 1024}));
 }
