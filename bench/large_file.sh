@@ -27,8 +27,10 @@ if [ -z "$file" ]; then
   file="${TMPDIR:-/tmp}/eldvarra_large_grid.obj"
   [ -s "$file" ] || bench/large_obj.sh "$file"
 fi
-capture=build-release/tools/capture/eldvarra-capture
-importer=build-release/tools/import/eldvarra-import
+# Other builds to compare (an older one, say) through CAPTURE and IMPORTER.
+capture="${CAPTURE:-build-release/tools/capture/eldvarra-capture}"
+importer="${IMPORTER:-build-release/tools/import/eldvarra-import}"
+export ELDVARRA_IMPORTER="$importer"
 x=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")
 figure() { grep -E "^$1: " | head -1 | cut -d' ' -f2; }
 echo "file: $file ($(du -m "$file" | cut -f1) MB)"
