@@ -36,12 +36,15 @@ figure() { grep -E "^$1: " | head -1 | cut -d' ' -f2; }
 echo "file: $file ($(du -m "$file" | cut -f1) MB)"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for run in $(seq "$runs"); do
-  f3d_out=$( { /usr/bin/time -f 'f3d_time %e %M' "${x[@]}" f3d --dry-run --output "${TMPDIR:-/tmp}/eldvarra_f3d.png" \
-    --resolution 800,800 "$file" >/dev/null 2>/dev/null; } 2>&1 | grep f3d_time)
-  town=$("${x[@]}" "$capture" --size 800x800 --frames "$frames" --profile-frames 0 2>/dev/null)
-  added=$("${x[@]}" "$capture" --size 800x800 --frames "$frames" --profile-frames 0 --add "$file" 2>/dev/null)
-  flight=$("${x[@]}" "$capture" --size 800x800 --frames "$frames" --profile-frames 0 --add "$file" --add-at-frame 10 2>/dev/null)
-  import_out=$( { /usr/bin/time -f 'import %e %M' "$importer" "$file" >/dev/null; } 2>&1 | grep '^import')
+  timing="${TMPDIR:-/tmp}/eldvarra_large_time.txt"
+  /usr/bin/time -o "$timing" -f 'f3d_time %e %M' "${x[@]}" f3d --dry-run --output "${TMPDIR:-/tmp}/eldvarra_f3d.png" \
+    --resolution 800,800 "$file" >/dev/null 2>&1 || true
+  f3d_out=$(grep f3d_time "$timing" || echo "f3d_time ? 0")
+  town=$("${x[@]}" "$capture" --size 800x800 --frames "$frames" --profile-frames 0 2>/dev/null || true)
+  added=$("${x[@]}" "$capture" --size 800x800 --frames "$frames" --profile-frames 0 --add "$file" 2>/dev/null || true)
+  flight=$("${x[@]}" "$capture" --size 800x800 --frames "$frames" --profile-frames 0 --add "$file" --add-at-frame 10 2>/dev/null || true)
+  /usr/bin/time -o "$timing" -f 'import %e %M' "$importer" "$file" >/dev/null 2>&1 || true
+  import_out=$(grep '^import' "$timing" || echo "import ? 0")
   echo "run $run: f3d whole run $(echo "$f3d_out" | cut -d' ' -f2) s, $(( $(echo "$f3d_out" | cut -d' ' -f3) / 1024 )) MB"
   echo "run $run: viewer start-up $(echo "$town" | figure startup_s) s; file until in the town (--add) $(echo "$added" | figure startup_added_models_s) s"
   echo "run $run: viewer peak $(echo "$town" | figure peak_rss_mb) MB alone, $(echo "$added" | figure peak_rss_mb) MB with the file; import process alone $(echo "$import_out" | cut -d' ' -f2) s, $(( $(echo "$import_out" | cut -d' ' -f3) / 1024 )) MB"
