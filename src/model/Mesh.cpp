@@ -86,6 +86,8 @@ Mesh::Mesh(std::vector<Vertex> vertices, std::vector<unsigned> indices, std::vec
         high = glm::max(high, vertex.position);
     }
     centre = 0.5f * (low + high);
+    boundsLow = low;
+    boundsHigh = high;
 }
 
 bool Mesh::needsAlphaCut() const

@@ -76,8 +76,10 @@ public:
     std::vector<Vertex> baseVertices;
     // Counts the blends, so what keeps bounds of the vertices knows they moved.
     unsigned morphRevision = 0;
-    // The middle of the vertices' bounding box in the model's space (the bind pose).
+    // The middle of the vertices' bounding box in the model's space (the bind pose), and the box.
     glm::vec3 centre {0.0f};
+    glm::vec3 boundsLow {0.0f};
+    glm::vec3 boundsHigh {0.0f};
     // What releaseCpuCopies let go of.
     std::size_t releasedVertices = 0;
     std::size_t releasedIndices = 0;

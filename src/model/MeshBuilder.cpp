@@ -3,6 +3,8 @@
 #include <assimp/postprocess.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace meshbuilder {
 
@@ -13,6 +15,114 @@ unsigned modelImportFlags(bool flipUVs)
     if (flipUVs)
         flags |= aiProcess_FlipUVs;
     return flags;
+}
+
+unsigned userReadFlags(bool flipUVs)
+{
+    unsigned flags = aiProcess_Triangulate;
+    if (flipUVs)
+        flags |= aiProcess_FlipUVs;
+    return flags;
+}
+
+namespace {
+
+std::uint64_t mixWords(std::uint64_t hash, const void* data, std::size_t size)
+{
+    // Word by word (both records are whole words long), each word spread over the others.
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t k = 0; k + 8 <= size; k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + k, 8);
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 32;
+    }
+    return hash;
+}
+
+static_assert(sizeof(Vertex) % 8 == 0 && sizeof(glm::vec4) % 8 == 0, "hashed as whole words");
+
+} // namespace
+
+VertexJoiner::VertexJoiner(std::vector<Vertex>& vertices, std::vector<glm::vec4>* colors, std::size_t expected)
+    : vertices(vertices)
+    , colors(colors)
+{
+    std::size_t slots = 16;
+    while (slots < expected * 2)
+        slots <<= 1;
+    table.assign(slots, 0);
+}
+
+unsigned VertexJoiner::add(const Vertex& vertex, const glm::vec4& color)
+{
+    if ((vertices.size() + 1) * 2 > table.size())
+        grow();
+    std::size_t slot = hashOf(vertex, color) & (table.size() - 1);
+    for (;;) {
+        const std::uint32_t held = table[slot];
+        if (held == 0)
+            break;
+        const std::size_t place = held - 1;
+        if (std::memcmp(&vertices[place], &vertex, sizeof(Vertex)) == 0
+            && (colors == nullptr || std::memcmp(&(*colors)[place], &color, sizeof(glm::vec4)) == 0))
+            return static_cast<unsigned>(place);
+        slot = (slot + 1) & (table.size() - 1);
+    }
+    table[slot] = static_cast<std::uint32_t>(vertices.size() + 1);
+    vertices.push_back(vertex);
+    if (colors != nullptr)
+        colors->push_back(color);
+    return static_cast<unsigned>(vertices.size() - 1);
+}
+
+std::uint64_t VertexJoiner::hashOf(const Vertex& vertex, const glm::vec4& color) const
+{
+    std::uint64_t hash = mixWords(0xCBF29CE484222325ull, &vertex, sizeof(Vertex));
+    if (colors != nullptr)
+        hash = mixWords(hash, &color, sizeof(glm::vec4));
+    return hash ^ (hash >> 29);
+}
+
+void VertexJoiner::grow()
+{
+    table.assign(table.size() * 2, 0);
+    const glm::vec4 none(0.0f);
+    for (std::size_t place = 0; place < vertices.size(); ++place) {
+        std::size_t slot = hashOf(vertices[place], colors != nullptr ? (*colors)[place] : none) & (table.size() - 1);
+        while (table[slot] != 0)
+            slot = (slot + 1) & (table.size() - 1);
+        table[slot] = static_cast<std::uint32_t>(place + 1);
+    }
+}
+
+bool joinIdenticalVertices(std::vector<Vertex>& vertices, std::vector<unsigned>& indices, std::vector<glm::vec4>& colors)
+{
+    const std::size_t count = vertices.size();
+    if (count < 2 || count >= 0x7fffffffu)
+        return false;
+    const bool withColors = colors.size() == count;
+    std::vector<Vertex> joined;
+    std::vector<glm::vec4> joinedColors;
+    std::vector<unsigned> newPlace(count);
+    {
+        VertexJoiner joiner(joined, withColors ? &joinedColors : nullptr, count);
+        const glm::vec4 none(0.0f);
+        for (std::size_t i = 0; i < count; ++i)
+            newPlace[i] = joiner.add(vertices[i], withColors ? colors[i] : none);
+    }
+    if (joined.size() == count)
+        return false;
+    joined.shrink_to_fit();
+    vertices = std::move(joined);
+    if (withColors) {
+        joinedColors.shrink_to_fit();
+        colors = std::move(joinedColors);
+    }
+    for (unsigned& index : indices)
+        if (index < count)
+            index = newPlace[index];
+    return true;
 }
 
 std::string modelDirectory(const std::string& path)

@@ -208,15 +208,48 @@ ImportedMesh processMesh(
     }
 
     const bool hasTexCoords = mesh.mTextureCoords[0] != nullptr;
-    built.vertices.reserve(mesh.mNumVertices);
-    for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
+    const auto vertexAt = [&](unsigned i) {
         Vertex vertex;
         vertex.position = toGlm(mesh.mVertices[i]);
         vertex.normal = mesh.HasNormals() ? toGlm(mesh.mNormals[i]) : glm::vec3(0.0f, 1.0f, 0.0f);
         vertex.texCoords = hasTexCoords ? glm::vec2(mesh.mTextureCoords[0][i].x, mesh.mTextureCoords[0][i].y)
                                         : glm::vec2(0.0f);
-        built.vertices.push_back(vertex);
+        return vertex;
+    };
+    const bool userColors = placement != nullptr && mesh.mColors[0] != nullptr;
+    const auto colorAt = [&](unsigned i) {
+        const aiColor4D& c = mesh.mColors[0][i];
+        return glm::vec4(unitOrWhite(c.r), unitOrWhite(c.g), unitOrWhite(c.b), unitOrWhite(c.a));
+    };
+    // A user's file is read without Assimp's joining: a mesh whose faces share no corner (every
+    // polygon's, line's or point's corners vertices of their own: at most three corners per
+    // vertex once triangulated) is joined here, before the tangents are summed over the shared
+    // vertices. An indexed mesh that shares its corners (about six per vertex) is left as it is.
+    // Without bones it is joined as it is read, so the copies never all exist at once; a skin's
+    // weights name the file's vertices, so it is joined once they are in.
+    std::size_t corners = 0;
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f)
+        corners += mesh.mFaces[f].mNumIndices;
+    const bool joins = placement != nullptr && corners <= 3 * static_cast<std::size_t>(mesh.mNumVertices);
+    std::vector<unsigned> joinedPlace;
+    if (joins && mesh.mNumBones == 0) {
+        joinedPlace.resize(mesh.mNumVertices);
+        meshbuilder::VertexJoiner joiner(built.vertices, userColors ? &built.colors : nullptr, mesh.mNumVertices / 4);
+        for (unsigned i = 0; i < mesh.mNumVertices; ++i)
+            joinedPlace[i] = joiner.add(vertexAt(i), userColors ? colorAt(i) : glm::vec4(0.0f));
+        built.vertices.shrink_to_fit();
+        built.colors.shrink_to_fit();
+    } else {
+        built.vertices.reserve(mesh.mNumVertices);
+        for (unsigned i = 0; i < mesh.mNumVertices; ++i)
+            built.vertices.push_back(vertexAt(i));
+        if (userColors) {
+            built.colors.reserve(mesh.mNumVertices);
+            for (unsigned i = 0; i < mesh.mNumVertices; ++i)
+                built.colors.push_back(colorAt(i));
+        }
     }
+    const auto placeOf = [&](unsigned i) { return joinedPlace.empty() ? i : joinedPlace[i]; };
 
     // One bone map per model: a bone that an earlier mesh named keeps its id and offset.
     for (unsigned b = 0; b < mesh.mNumBones; ++b) {
@@ -250,16 +283,23 @@ ImportedMesh processMesh(
         if (face.mNumIndices != cornersWanted
             || std::any_of(face.mIndices, face.mIndices + face.mNumIndices, [&](unsigned i) { return i >= vertexCount; }))
             continue;
-        built.indices.insert(built.indices.end(), face.mIndices, face.mIndices + face.mNumIndices);
+        for (unsigned corner = 0; corner < face.mNumIndices; ++corner)
+            built.indices.push_back(placeOf(face.mIndices[corner]));
     }
     for (unsigned f = 0; f < mesh.mNumFaces && built.primitive == MeshPrimitive::Triangles; ++f) {
         const aiFace& face = mesh.mFaces[f];
         for (unsigned corner = 2; corner < face.mNumIndices; ++corner) {
             const unsigned triangle[3] = {face.mIndices[0], face.mIndices[corner - 1], face.mIndices[corner]};
-            if (triangle[0] < vertexCount && triangle[1] < vertexCount && triangle[2] < vertexCount)
-                built.indices.insert(built.indices.end(), triangle, triangle + 3);
+            if (triangle[0] < vertexCount && triangle[1] < vertexCount && triangle[2] < vertexCount) {
+                built.indices.push_back(placeOf(triangle[0]));
+                built.indices.push_back(placeOf(triangle[1]));
+                built.indices.push_back(placeOf(triangle[2]));
+            }
         }
     }
+
+    if (joins && mesh.mNumBones > 0)
+        meshbuilder::joinIdenticalVertices(built.vertices, built.indices, built.colors);
 
     if (placement != nullptr && mesh.mNumBones == 0) {
         bake(built, placement->global);
@@ -271,14 +311,6 @@ ImportedMesh processMesh(
         meshbuilder::computeTangents(built.vertices, built.indices);
     else
         tangentsAcrossNormals(built.vertices);
-
-    if (placement != nullptr && mesh.mColors[0] != nullptr) {
-        built.colors.reserve(mesh.mNumVertices);
-        for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
-            const aiColor4D& c = mesh.mColors[0][i];
-            built.colors.emplace_back(unitOrWhite(c.r), unitOrWhite(c.g), unitOrWhite(c.b), unitOrWhite(c.a));
-        }
-    }
 
     // Without a material the mesh has no textures and the default shininess.
     if (material != nullptr) {

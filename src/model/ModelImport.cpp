@@ -7,6 +7,7 @@
 #include "model/NodeWalk.h"
 
 #include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <climits>
@@ -119,7 +120,23 @@ ImportedModel readScene(const Assimp::Importer& importer, const aiScene* scene, 
 // Assimp's validation step is left out on purpose: it refuses a whole file for one empty mesh
 // among good ones, and what the import relies on (indices, weights, mesh and material numbers,
 // the node graph) it checks itself.
-unsigned importFlags(const ModelImportOptions& options) { return meshbuilder::modelImportFlags(options.flipUVs); }
+unsigned importFlags(const ModelImportOptions& options)
+{
+    return options.userModel ? meshbuilder::userReadFlags(options.flipUVs) : meshbuilder::modelImportFlags(options.flipUVs);
+}
+
+// A user's file gets only the steps it needs once it is read: smooth normals where a mesh has
+// none. Its tangents are the import's own (computeTangents) and its corners are joined by the
+// mesh import, both far cheaper than Assimp's spatial sorts.
+const aiScene* finishUserScene(Assimp::Importer& importer, const aiScene* scene, const ModelImportOptions& options)
+{
+    if (!options.userModel || scene == nullptr || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) != 0)
+        return scene;
+    bool lacksNormals = false;
+    for (unsigned i = 0; i < scene->mNumMeshes && scene->mMeshes != nullptr; ++i)
+        lacksNormals = lacksNormals || (scene->mMeshes[i] != nullptr && !scene->mMeshes[i]->HasNormals());
+    return lacksNormals ? importer.ApplyPostProcessing(aiProcess_GenSmoothNormals) : scene;
+}
 
 ModelImportOptions townOptions(bool flipUVs)
 {
@@ -134,10 +151,20 @@ ImportedModel importModel(const std::string& path, bool flipUVs) { return import
 
 ImportedModel importModel(const std::string& path, const ModelImportOptions& options)
 {
-    Assimp::Importer importer;
-    const auto refused = readThroughBoundedFiles(importer);
-    const aiScene* scene = importer.ReadFile(path, importFlags(options));
-    return readScene(importer, scene, meshbuilder::modelDirectory(path), options, *refused);
+    std::unique_ptr<Assimp::Importer> importer;
+    return importModel(path, options, importer);
+}
+
+ImportedModel importModel(
+    const std::string& path, const ModelImportOptions& options, std::unique_ptr<Assimp::Importer>& keep)
+{
+    auto importer = std::make_unique<Assimp::Importer>();
+    const auto refused = readThroughBoundedFiles(*importer);
+    const aiScene* scene = finishUserScene(*importer, importer->ReadFile(path, importFlags(options)), options);
+    ImportedModel model = readScene(*importer, scene, meshbuilder::modelDirectory(path), options, *refused);
+    if (model.imported)
+        keep = std::move(importer);
+    return model;
 }
 
 ImportedModel importModelFromMemory(
@@ -149,11 +176,22 @@ ImportedModel importModelFromMemory(
 ImportedModel importModelFromMemory(const void* data, std::size_t size, const char* formatHint,
     const ModelImportOptions& options, const std::string& directory)
 {
-    Assimp::Importer importer;
+    std::unique_ptr<Assimp::Importer> importer;
+    return importModelFromMemory(data, size, formatHint, options, directory, importer);
+}
+
+ImportedModel importModelFromMemory(const void* data, std::size_t size, const char* formatHint,
+    const ModelImportOptions& options, const std::string& directory, std::unique_ptr<Assimp::Importer>& keep)
+{
+    auto importer = std::make_unique<Assimp::Importer>();
     // The bytes are in memory; whatever they name beside them is read through our files.
-    const auto refused = readThroughBoundedFiles(importer);
-    const aiScene* scene = importer.ReadFileFromMemory(data, size, importFlags(options), formatHint);
-    return readScene(importer, scene, directory, options, *refused);
+    const auto refused = readThroughBoundedFiles(*importer);
+    const aiScene* scene = finishUserScene(
+        *importer, importer->ReadFileFromMemory(data, size, importFlags(options), formatHint), options);
+    ImportedModel model = readScene(*importer, scene, directory, options, *refused);
+    if (model.imported)
+        keep = std::move(importer);
+    return model;
 }
 
 void decodeImportedTexture(ImportedTexture& texture, bool userModel, int maxTextureDimension)

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,18 +109,28 @@ struct ModelImportOptions {
 // The deepest node tree a user model may have; deeper files are refused.
 constexpr int maxNodeDepth = 1000;
 
+namespace Assimp {
+class Importer;
+}
+
 // Where meshes without a diffuse texture take theirs from.
 extern const char* const defaultDiffuseTexturePath;
 
 // Reads a model file through Assimp with the model import flags and builds its meshes.
 ImportedModel importModel(const std::string& path, bool flipUVs);
 ImportedModel importModel(const std::string& path, const ModelImportOptions& options);
+// The same, handing the importer over with its scene still read (for the clips: the file is
+// then parsed once). keep stays empty when the file could not be read.
+ImportedModel importModel(
+    const std::string& path, const ModelImportOptions& options, std::unique_ptr<Assimp::Importer>& keep);
 // The same from bytes in memory (formatHint: the file extension Assimp would see); texture
 // paths are formed against directory.
 ImportedModel importModelFromMemory(
     const void* data, std::size_t size, const char* formatHint, bool flipUVs, const std::string& directory);
 ImportedModel importModelFromMemory(const void* data, std::size_t size, const char* formatHint,
     const ModelImportOptions& options, const std::string& directory);
+ImportedModel importModelFromMemory(const void* data, std::size_t size, const char* formatHint,
+    const ModelImportOptions& options, const std::string& directory, std::unique_ptr<Assimp::Importer>& keep);
 // Reads and decodes every texture the import names (and the default one when a mesh needs it).
 void decodeTextures(ImportedModel& model, int maxTextureDimension);
 // One texture by its origin. For a user model, a base colour map that cannot be read or decoded

@@ -9,6 +9,7 @@
 #include "render/PbrMaterialUniforms.h"
 #include "render/PbrPrograms.h"
 #include "render/Renderer.h"
+#include "render/ViewCulling.h"
 
 #include <GL/glew.h>
 
@@ -58,9 +59,12 @@ void LitPass::drawWith(const FrameContext& frame, const std::vector<SceneObject>
     glBindTexture(GL_TEXTURE_CUBE_MAP, frame.pointShadowMap);
 
     planLitDraws(objects, frame.eye, plan);
+    culling::cullLitDraws(plan, frame.viewProjection);
     drawList(town.withoutCut, plan.opaque, frame, renderer, false);
     drawList(town.withCut, plan.alphaTested, frame, renderer, false);
     planPbrDraws(objects, frame.eye, pbrPlan);
+    for (std::vector<LitDraw>* list : {&pbrPlan.opaque, &pbrPlan.masked, &pbrPlan.blended})
+        culling::cullDraws(*list, frame.viewProjection);
     if (&opened.withCut == &pbrProgram && !(pbrPlan.opaque.empty() && pbrPlan.masked.empty() && pbrPlan.blended.empty()))
         buildPbrProgramsOnce();
     drawList(opened.withoutCut, pbrPlan.opaque, frame, renderer, true);

@@ -1,5 +1,7 @@
 #include "render/ShadowRedraw.h"
 
+#include <algorithm>
+
 namespace shadow {
 
 bool ShadowViews::operator==(const ShadowViews& other) const
@@ -58,9 +60,15 @@ void ShadowRedraw::locate(Remembered& object, const ShadowViews& views, const Ca
 
 void ShadowRedraw::plan(const ShadowViews& views, const std::vector<CasterState>& now)
 {
-    const bool whole = !remembered || views != lastViews || now.size() != objects.size();
+    // Objects appended to the list (a model just opened) are regions like moved ones: they
+    // come from nowhere, so only where they land changes. A shorter list has lost objects
+    // from anywhere in it, and every later place now names another object.
+    const bool whole = !remembered || views != lastViews || now.size() < objects.size();
+    const size_t known = whole ? 0 : objects.size();
     if (objects.size() != now.size())
         objects.resize(now.size());
+    for (size_t i = known; i < objects.size() && !whole; ++i)
+        objects[i] = Remembered {};
 
     std::vector<TexelRect> sunRegions;
     std::array<TexelRect, cubeFaces> lampRegions {};
@@ -70,7 +78,7 @@ void ShadowRedraw::plan(const ShadowViews& views, const std::vector<CasterState>
         if (!whole && sameDraw(object, now[i]))
             continue;
         // Where it was and where it is now both change.
-        const bool wasBounded = object.bounded;
+        const bool wasBounded = object.bounded || i >= known;
         const TexelRect sunBefore = object.sunRect;
         const std::array<TexelRect, cubeFaces> lampBefore = object.lampRects;
         locate(object, views, now[i]);
@@ -92,11 +100,17 @@ void ShadowRedraw::plan(const ShadowViews& views, const std::vector<CasterState>
         lamp.whole = true;
         sun.regions.push_back(wholeImage(views.directionalSize));
         lamp.regions.assign(cubeFaces, wholeImage(views.cubeSize));
-        for (size_t i = 0; i < now.size(); ++i)
-            if (now[i].model) {
+        // Every caster whose box reaches into a map's volume; one wholly outside it (beyond the
+        // lamp's reach, outside the sun's box) draws nothing there.
+        for (size_t i = 0; i < now.size(); ++i) {
+            if (!now[i].model)
+                continue;
+            if (!objects[i].sunRect.empty())
                 sun.casters.push_back(i);
+            if (std::any_of(objects[i].lampRects.begin(), objects[i].lampRects.end(),
+                    [](const TexelRect& rect) { return !rect.empty(); }))
                 lamp.casters.push_back(i);
-            }
+        }
         return;
     }
 

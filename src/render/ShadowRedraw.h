@@ -70,6 +70,8 @@ struct MapRedraw {
 class ShadowRedraw {
 public:
     // Works out this frame's redraw from the objects' states, compared with the last frame's.
+    // Objects added at the list's end redraw only where they land; a list that lost objects
+    // redraws both maps whole.
     void plan(const ShadowViews& views, const std::vector<CasterState>& objects);
     // Forgets the last frame: the next plan redraws both maps whole. For when something else
     // wrote into the maps.

@@ -41,6 +41,9 @@ Spawned spawnImporter(const std::vector<std::string>& arguments)
         spawned.error = std::strerror(errno);
         return spawned;
     }
+    // A larger pipe lets the child write a large import in far fewer turns; the default stands
+    // where the system will not give more.
+    ::fcntl(pipeEnds[0], F_SETPIPE_SZ, 1 << 20);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -70,7 +73,9 @@ enum class Ending { Finished, Deadline, Stopped, TooLarge };
 Ending readOutput(
     int fd, std::string& bytes, std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* cancel)
 {
-    std::vector<char> block(1 << 16);
+    // Read straight into the stream's end, a megabyte at a time: a large model is a hundred
+    // megabytes or more, and a small block costs a poll and a copy each.
+    constexpr std::size_t block = std::size_t(1) << 20;
     for (;;) {
         if (cancel != nullptr && cancel->load())
             return Ending::Stopped;
@@ -83,14 +88,18 @@ Ending readOutput(
             return Ending::Finished;
         if (ready <= 0)
             continue;
-        const ssize_t n = ::read(fd, block.data(), block.size());
+        const std::size_t held = bytes.size();
+        if (bytes.capacity() < held + block)
+            bytes.reserve(std::max(held * 2, held + block));
+        bytes.resize(held + block);
+        const ssize_t n = ::read(fd, &bytes[held], block);
+        bytes.resize(held + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
             return Ending::Finished;
-        if (bytes.size() + static_cast<std::size_t>(n) > importwire::maxStreamBytes)
+        if (bytes.size() > importwire::maxStreamBytes)
             return Ending::TooLarge;
-        bytes.append(block.data(), static_cast<std::size_t>(n));
     }
 }
 

@@ -558,6 +558,13 @@ bool readClip(Reader& in, Animation& clip, std::size_t meshCount, int boneCount)
 std::string encode(const UserModelImport& import)
 {
     Writer out;
+    // The meshes are nearly all of a large import's stream: room for them at once spares the
+    // string's copies as it grows.
+    std::size_t meshBytes = 0;
+    for (const ImportedMesh& mesh : import.model.meshes)
+        meshBytes += mesh.vertices.size() * sizeof(Vertex) + mesh.indices.size() * sizeof(unsigned)
+            + mesh.colors.size() * sizeof(glm::vec4);
+    out.bytes.reserve(meshBytes + 4096);
     out.u32(magic);
     out.u32(version);
     out.text(import.name);

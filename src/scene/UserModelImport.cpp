@@ -90,31 +90,22 @@ ModelImportOptions userOptions()
     return options;
 }
 
-// The clip pass reads the files again, through the same bounded file system as the model.
-ImportedClip readClips(const std::string& path)
-{
-    ImportedClip clip;
-    clip.path = path;
-    clip.importer = std::make_unique<Assimp::Importer>();
-    readThroughBoundedFiles(*clip.importer);
-    clip.scene = clip.importer->ReadFile(path, aiProcess_Triangulate);
-    return clip;
-}
-
-ImportedClip readClipsFromMemory(const void* data, std::size_t size, const char* formatHint)
-{
-    ImportedClip clip;
-    clip.importer = std::make_unique<Assimp::Importer>();
-    readThroughBoundedFiles(*clip.importer);
-    clip.scene = clip.importer->ReadFileFromMemory(data, size, aiProcess_Triangulate, formatHint);
-    return clip;
-}
-
 // The clips only when the model has some and keeps its bones: reading them is a second pass
 // over the file.
 bool wantsClips(const UserModelImport& result)
 {
     return result.ok() && result.model.animationCount > 0 && !result.model.animationDropped;
+}
+
+// The clips come from the scene the model was read from: the file is parsed once.
+void keepClips(UserModelImport& result, std::unique_ptr<Assimp::Importer>& importer)
+{
+    if (!wantsClips(result) || !importer || importer->GetScene() == nullptr)
+        return;
+    result.clipSource.path = result.path;
+    result.clipSource.scene = importer->GetScene();
+    result.clipSource.importer = std::move(importer);
+    nameClips(result);
 }
 
 // glTF through its own reader; false for a file it leaves to Assimp (Draco-compressed meshes,
@@ -199,12 +190,10 @@ UserModelImport importUserModel(const std::string& path, int maxTextureDimension
         return result;
     if (gltf::isGltfPath(path) && readAsGltf(result, gltf::readGltfFile(path), maxTextureDimension))
         return result;
-    result.model = importModel(path, userOptions());
+    std::unique_ptr<Assimp::Importer> importer;
+    result.model = importModel(path, userOptions(), importer);
     finishImport(result, maxTextureDimension);
-    if (wantsClips(result)) {
-        result.clipSource = readClips(path);
-        nameClips(result);
-    }
+    keepClips(result, importer);
     return result;
 }
 
@@ -228,12 +217,10 @@ UserModelImport importUserModelFromMemory(const void* data, std::size_t size, co
     if (gltf::isGltfFormat(formatHint)
         && readAsGltf(result, gltf::readGltf(static_cast<const unsigned char*>(data), size, directory), maxTextureDimension))
         return result;
-    result.model = importModelFromMemory(data, size, formatHint, userOptions(), directory);
+    std::unique_ptr<Assimp::Importer> importer;
+    result.model = importModelFromMemory(data, size, formatHint, userOptions(), directory, importer);
     finishImport(result, maxTextureDimension);
-    if (wantsClips(result)) {
-        result.clipSource = readClipsFromMemory(data, size, formatHint);
-        nameClips(result);
-    }
+    keepClips(result, importer);
     return result;
 }
 

@@ -221,3 +221,95 @@ TEST(Tangents, TrailingIncompleteTripleIsIgnored)
 }
 
 } // namespace
+
+namespace {
+
+Vertex cornerAt(float x, float z, float u = 0.0f)
+{
+    Vertex vertex;
+    vertex.position = glm::vec3(x, 0.0f, z);
+    vertex.normal = glm::vec3(0.0f, 1.0f, 0.0f);
+    vertex.texCoords = glm::vec2(u, z);
+    return vertex;
+}
+
+// Two quads side by side, each corner a vertex of its own as an OBJ import hands them over:
+// the shared edge's corners become one vertex each, the triangles keep their corners.
+TEST(JoinIdenticalVertices, SharedCornersBecomeOneVertexAndTheTrianglesKeepTheirCorners)
+{
+    std::vector<Vertex> vertices;
+    std::vector<unsigned> indices;
+    for (int quad = 0; quad < 2; ++quad) {
+        const float x = static_cast<float>(quad);
+        const unsigned base = static_cast<unsigned>(vertices.size());
+        for (const glm::vec2& corner : {glm::vec2(x, 0), glm::vec2(x + 1, 0), glm::vec2(x + 1, 1), glm::vec2(x, 1)})
+            vertices.push_back(cornerAt(corner.x, corner.y, corner.x));
+        for (unsigned k : {0u, 1u, 2u, 0u, 2u, 3u})
+            indices.push_back(base + k);
+    }
+    std::vector<glm::vec3> before;
+    for (unsigned index : indices)
+        before.push_back(vertices[index].position);
+    std::vector<glm::vec4> noColors;
+
+    ASSERT_TRUE(joinIdenticalVertices(vertices, indices, noColors));
+    EXPECT_EQ(vertices.size(), 6u);
+    ASSERT_EQ(indices.size(), before.size());
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+        ASSERT_LT(indices[k], vertices.size());
+        EXPECT_EQ(vertices[indices[k]].position, before[k]) << "corner " << k;
+    }
+    // The first quad's corners keep their places.
+    EXPECT_EQ(std::vector<unsigned>(indices.begin(), indices.begin() + 6), (std::vector<unsigned> {0, 1, 2, 0, 2, 3}));
+}
+
+// Corners at one position that differ in anything else stay apart: a seam in the texture
+// coordinates, another normal, another bone weight, another colour.
+TEST(JoinIdenticalVertices, CornersThatDifferInAnyAttributeStayApart)
+{
+    Vertex seam = cornerAt(0, 0, 0.5f);
+    Vertex crease = cornerAt(0, 0);
+    crease.normal = glm::vec3(1, 0, 0);
+    Vertex weighted = cornerAt(0, 0);
+    weighted.boneIds[0] = 0;
+    weighted.weights[0] = 1.0f;
+    std::vector<Vertex> vertices = {cornerAt(0, 0), seam, crease, weighted, cornerAt(0, 0)};
+    std::vector<unsigned> indices = {0, 1, 2, 3, 4};
+    std::vector<glm::vec4> colors(5, glm::vec4(1.0f));
+    colors[4] = glm::vec4(1, 0, 0, 1);
+    EXPECT_FALSE(joinIdenticalVertices(vertices, indices, colors));
+    EXPECT_EQ(vertices.size(), 5u);
+    EXPECT_EQ(indices, (std::vector<unsigned> {0, 1, 2, 3, 4}));
+
+    // Without the colour apart, the last corner is the first again, its colour with it.
+    colors[4] = colors[0];
+    colors[1] = glm::vec4(0, 0, 1, 1);
+    ASSERT_TRUE(joinIdenticalVertices(vertices, indices, colors));
+    EXPECT_EQ(vertices.size(), 4u);
+    EXPECT_EQ(indices, (std::vector<unsigned> {0, 1, 2, 3, 0}));
+    ASSERT_EQ(colors.size(), 4u);
+    EXPECT_EQ(colors[1], glm::vec4(0, 0, 1, 1));
+}
+
+// Vertices joined as they are read, far more than the joiner first makes room for: every copy
+// finds the vertex kept for it after each growth of its table.
+TEST(VertexJoiner, EachCopyFindsItsVertexAsTheTableGrows)
+{
+    std::vector<Vertex> kept;
+    std::vector<glm::vec4> colors;
+    VertexJoiner joiner(kept, &colors, 0);
+    std::vector<unsigned> places;
+    for (int pass = 0; pass < 3; ++pass)
+        for (int i = 0; i < 1000; ++i)
+            places.push_back(joiner.add(cornerAt(static_cast<float>(i), 0.0f), glm::vec4(static_cast<float>(i % 7))));
+    ASSERT_EQ(kept.size(), 1000u);
+    ASSERT_EQ(colors.size(), 1000u);
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        const int i = static_cast<int>(k % 1000);
+        ASSERT_EQ(places[k], static_cast<unsigned>(i)) << "add " << k;
+        EXPECT_EQ(kept[places[k]].position.x, static_cast<float>(i));
+        EXPECT_EQ(colors[places[k]], glm::vec4(static_cast<float>(i % 7)));
+    }
+}
+
+} // namespace

@@ -107,12 +107,13 @@ protected:
     ShadowRedraw redraw;
 };
 
-TEST_F(Redraw, FirstFrameRedrawsBothMapsWholeWithEveryModel)
+TEST_F(Redraw, FirstFrameRedrawsBothMapsWholeWithEveryModelInTheirVolumes)
 {
-    for (const shadow::MapRedraw* map : {&redraw.directional(), &redraw.cube()}) {
+    for (const shadow::MapRedraw* map : {&redraw.directional(), &redraw.cube()})
         EXPECT_TRUE(map->whole);
-        EXPECT_EQ(map->casters, (std::vector<size_t> {0, 1, 2}));
-    }
+    EXPECT_EQ(redraw.directional().casters, (std::vector<size_t> {0, 1, 2}));
+    // The far box is beyond the lamp's reach: the cube leaves it out.
+    EXPECT_EQ(redraw.cube().casters, (std::vector<size_t> {0, 1}));
     EXPECT_EQ(redraw.directional().regions, std::vector<TexelRect>({{0, 0, 4096, 4096}}));
     EXPECT_EQ(redraw.cube().regions, std::vector<TexelRect>(6, {0, 0, 1024, 1024}));
 }
@@ -177,6 +178,37 @@ TEST_F(Redraw, ACasterMovingBeyondTheLampsReachLeavesTheCubeAlone)
     EXPECT_TRUE(redraw.cube().casters.empty());
 }
 
+TEST_F(Redraw, AnObjectAddedRedrawsOnlyWhereItLandsWithEveryCasterThere)
+{
+    objects.push_back(placed(&modelB, &stillBox, ground + glm::vec3(2.5f, 0, -3)));
+    redraw.plan(views, objects);
+
+    const shadow::MapRedraw& sun = redraw.directional();
+    EXPECT_FALSE(sun.whole);
+    ASSERT_FALSE(redraw.directionalRect(4).empty());
+    EXPECT_TRUE(std::any_of(sun.regions.begin(), sun.regions.end(),
+        [&](const TexelRect& r) { return within(redraw.directionalRect(4), r); }));
+    long long area = 0;
+    for (const TexelRect& region : sun.regions)
+        area += region.area();
+    EXPECT_LT(area, 4096LL * 4096LL / 50) << "a small part of the map";
+    // It stands between the two near boxes, whose shadows share its texels; the far box stays.
+    EXPECT_EQ(sun.casters, (std::vector<size_t> {0, 1, 4}));
+
+    const shadow::MapRedraw& cube = redraw.cube();
+    EXPECT_FALSE(cube.whole);
+    ASSERT_EQ(cube.regions.size(), 6u);
+    for (int face = 0; face < 6; ++face)
+        EXPECT_TRUE(within(redraw.faceRect(4, face), cube.regions[static_cast<size_t>(face)])) << "face " << face;
+    EXPECT_TRUE(contains(cube.casters, 4));
+    EXPECT_FALSE(contains(cube.casters, 2));
+
+    // The frame after draws nothing again: the new object is remembered where it stands.
+    redraw.plan(views, objects);
+    EXPECT_FALSE(redraw.directional().anything());
+    EXPECT_FALSE(redraw.cube().anything());
+}
+
 // What changes between two frames, and whether it redraws both maps whole.
 struct ChangeCase {
     const char* name;
@@ -195,7 +227,17 @@ const ChangeCase changeCases[] = {
     {"CubeFace", [](auto& v, auto&, auto&) { v.faces[4][3][1] += 0.01f; }, true, true},
     {"LampMoved", [](auto& v, auto&, auto&) { v.lampPosition.x += 1.0f; }, true, true},
     {"NewTargets", [](auto& v, auto&, auto&) { v.cubeTarget = 9; }, true, true},
-    {"ObjectAdded", [](auto&, auto& o, auto&) { o.push_back(placed(&modelA, &stillBox, ground)); }, true, true},
+    {"ObjectAdded", [](auto&, auto& o, auto&) { o.push_back(placed(&modelA, &stillBox, ground)); }, false, true},
+    {"ObjectAddedWithoutBounds", [](auto&, auto& o, auto&) { o.push_back(placed(&modelA, nullptr, ground)); }, true,
+        true},
+    {"EmptyObjectAdded", [](auto&, auto& o, auto&) { o.push_back(placed(nullptr, nullptr, ground)); }, false, false},
+    {"ObjectRemoved", [](auto&, auto& o, auto&) { o.pop_back(); }, true, true},
+    {"ObjectAddedAndLampMoved",
+        [](auto& v, auto& o, auto&) {
+            o.push_back(placed(&modelA, &stillBox, ground));
+            v.lampPosition.x += 1.0f;
+        },
+        true, true},
     {"Invalidated", [](auto&, auto&, auto& r) { r.invalidate(); }, true, true},
     {"MovedWithoutBounds",
         [](auto&, auto& o, auto&) {

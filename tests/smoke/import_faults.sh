@@ -37,13 +37,13 @@ stop() {
 # Import processes of this test's files (their paths all lie under $out_dir).
 importers() { pgrep -f "eldvarra-import .*$out_dir" || true; }
 
-# This run's own settings file beside links to the rest of assets/: a wall deadline of 4 s.
+# This run's own settings file beside links to the rest of assets/: a wall deadline of 1 s.
 rm assets
 mkdir assets
 for entry in "$root"/assets/*; do
   [ "$(basename "$entry")" = settings.ini ] || ln -s "$entry" assets/
 done
-printf '[window]\ntitle=Eldvarra\n[import]\ndeadline_seconds=4\n' >assets/settings.ini
+printf '[window]\ntitle=Eldvarra\n[import]\ndeadline_seconds=1\n' >assets/settings.ini
 
 # A 1000 x 1000 grid of two million triangles (120 MB of OBJ): several seconds of import on
 # any machine, under the memory limit.
@@ -119,7 +119,7 @@ grep -qx "Cannot open $crash: the importer stopped: Segmentation fault" "$log" \
   || fail "faults: the COLLADA crash was not refused as a crash"
 grep -qx "Cannot open $PWD/bomb/huge_count.dae: ran out of memory" "$log" \
   || fail "faults: the huge count was not refused as out of memory"
-grep -qx "Cannot open $PWD/big/grid.obj: took longer than 4 s" "$log" \
+grep -qx "Cannot open $PWD/big/grid.obj: took longer than 1 s" "$log" \
   || fail "faults: the large file was not refused at the settings' deadline"
 [ -z "$(importers)" ] || fail "faults: an import process is left: $(importers)"
 press F5

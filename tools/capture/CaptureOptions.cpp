@@ -67,6 +67,10 @@ bool parseSwitch(const char* text, bool& value)
     return true;
 }
 
+const char* const addAtFrameHelp
+    = "open the --add files at frame N (2 or later) as the viewer does, without waiting: the run\n"
+      "           goes on until they are in the town and 30 frames more, and prints every frame's time\n"
+      "           and the medians before, while and after they arrive";
 const char* const addHelp = "place the model file FILE in the town before the first frame (repeatable)";
 const char* const passesHelp = "write one frame's images pass by pass into DIR";
 const char* const viewHelp = "draw with a debug view (final, albedo, normals, shading-normals, sun, lamp,\n"
@@ -135,6 +139,10 @@ std::string conflictOf(const CaptureOptions& o, bool thresholdGiven)
         return "--baseline and --ref cannot go together: the baseline draws no scene to compare";
     if (o.baseline && !o.addFiles.empty())
         return "--baseline and --add cannot go together: the baseline draws no scene to add to";
+    if (o.addAtFrame > 0 && o.addFiles.empty())
+        return "--add-at-frame needs a file to open: --add FILE";
+    if (o.addAtFrame > 0 && (!o.videoFile.empty() || !o.passesDir.empty()))
+        return "--add-at-frame times frames: not with --video or --passes";
     if (!o.passesDir.empty() && (!o.videoFile.empty() || o.baseline))
         return "--passes takes one frame of the scene apart: not with --video or --baseline";
     if (thresholdGiven && o.refImage.empty())
@@ -156,7 +164,7 @@ const char* captureUsage()
                     "                        [--every K] [--wireframe] [--point-light on|off] [--normal-mapping on|off]\n"
                     "                        [--baseline] [--profile-frames N] [--warmup N] [--csv FILE] [--json FILE]\n"
                     "                        [--ref IMAGE [--ref-threshold T]] [--add FILE]... [--passes DIR]\n"
-                    "                        [--view NAME] [--tone-mapping]\n"
+                    "                        [--view NAME] [--tone-mapping] [--add-at-frame N]\n"
                     "           --ref: the last frame differs when more than the fraction T (0 to 1, default 0.01)\n"
                     "           of its pixels differ from IMAGE by more than 8 levels in a channel; status 4 then,\n"
                     "           5 when IMAGE cannot be read or has another size, 6 when a figures file cannot\n"
@@ -164,7 +172,7 @@ const char* captureUsage()
                     "           --add: ") +
         addHelp + ";\n           status " + std::to_string(addRefusedStatus) +
         ", once everything is written, when one of them cannot be opened" +
-        "\n           --passes: " + passesHelp + "\n           --view: " + viewHelp +
+        "\n           --add-at-frame: " + addAtFrameHelp + "\n           --passes: " + passesHelp + "\n           --view: " + viewHelp +
         "\n"
         "       eldvarra-capture --path FLIGHT --video OUT.mp4 [--fps N] [--size WxH] [switches]\n"
         "           renders the flight from its first to its last time stamp at a step of 1/fps\n"
@@ -219,6 +227,7 @@ CaptureParse parseCaptureOptions(int argc, const char* const* argv)
         o.addFiles.push_back(value);
         return !value.empty();
     });
+    addValued(app, "--add-at-frame", "open the --add files at this frame", count(2, o.addAtFrame));
     addValued(app, "--passes", passesHelp, nonEmpty(o.passesDir));
     addValued(app, "--view", viewHelp, [&o](const std::string& value) {
         DebugView view = DebugView::Final;

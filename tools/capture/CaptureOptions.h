@@ -26,6 +26,7 @@ struct CaptureOptions {
     std::string videoFile;     // render the flight of pathFile to this MP4 instead; empty: no video
     int fps = 30;              // video frames a second (the step is 1/fps)
     std::vector<std::string> addFiles; // model files placed in the town before the first frame
+    int addAtFrame = 0;        // open addFiles at this frame instead, while frames go on; 0: before
     std::string passesDir;     // where one frame's images go pass by pass; empty: none
     std::string viewName;      // debug view to draw with; empty: the final image
     bool toneMapping = false;  // the PBR Neutral curve on opened models' light

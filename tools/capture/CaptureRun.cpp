@@ -23,6 +23,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -124,6 +125,42 @@ double ownCpuMillisecondsPerFrame(Scene& scene, Camera& camera)
     return millisecondsSince(start) / repetitions;
 }
 
+// Frames drawn once files opened during the run are in the town, for the median with them.
+constexpr int framesAfterArrival = 30;
+
+// Every frame's time, then the medians before the files were opened, while they were on their
+// way (with the slowest of those frames, the one that took them in included) and after.
+void reportArrival(CaptureReport& report, const std::vector<FrameRow>& rows, int openedFrame, int arrivedFrame,
+    double secondsToDrawn)
+{
+    std::vector<double> before, arriving, after;
+    for (const FrameRow& row : rows) {
+        outLine("frame ", row.frame, ": ", fixedDecimals(row.milliseconds, 1), " ms");
+        if (row.frame < openedFrame)
+            before.push_back(row.milliseconds);
+        else if (arrivedFrame == 0 || row.frame <= arrivedFrame)
+            arriving.push_back(row.milliseconds);
+        else
+            after.push_back(row.milliseconds);
+    }
+    report.add("add_opened_frame", openedFrame, 0);
+    report.add("add_arrived_frame", arrivedFrame, 0);
+    report.add("add_s_until_drawn", secondsToDrawn);
+    if (!before.empty())
+        report.add("add_frame_ms_median_before", median(before));
+    if (!arriving.empty()) {
+        report.add("add_frame_ms_median_arriving", median(arriving));
+        report.add("add_frame_ms_max_arriving", maximum(arriving));
+    }
+    if (arrivedFrame > 0 && rows.size() > 0) {
+        for (const FrameRow& row : rows)
+            if (row.frame == arrivedFrame)
+                report.add("add_frame_ms_taking_in", row.milliseconds);
+    }
+    if (!after.empty())
+        report.add("add_frame_ms_median_after", median(after));
+}
+
 } // namespace
 
 int runCapture(const CaptureOptions& options)
@@ -170,7 +207,16 @@ int runCapture(const CaptureOptions& options)
         // warm-up or profiled ones); the readings add to those frames' times.
         OverdrawTally overdrawCounts;
         const bool countOverdraw = session.scene && session.frame.view.debug.view == DebugView::Overdraw;
-        for (int frame = 1; frame <= options.frames; ++frame) {
+        // --add-at-frame: the frame the files arrive in, and the run's end moved past it.
+        int finalFrame = options.frames;
+        int arrivedFrame = 0;
+        double secondsToDrawn = 0.0;
+        Clock::time_point openedAt;
+        for (int frame = 1; frame <= finalFrame; ++frame) {
+            if (options.addAtFrame > 0 && frame == options.addAtFrame) {
+                openedAt = Clock::now();
+                session.openFilesNow();
+            }
             if (countOverdraw)
                 session.scene->frames.overdrawTally = &overdrawCounts;
             session.renderFrame();
@@ -200,6 +246,16 @@ int runCapture(const CaptureOptions& options)
             } else {
                 table.rows.push_back(FrameRow {frame, milliseconds, {}});
             }
+            if (options.addAtFrame > 0 && frame >= options.addAtFrame && arrivedFrame == 0) {
+                if (!session.filesOnTheirWay()) {
+                    // The frame that took the last file in has drawn it.
+                    arrivedFrame = frame;
+                    secondsToDrawn = millisecondsSince(openedAt) / 1000.0;
+                    finalFrame = std::max(finalFrame, frame + framesAfterArrival);
+                } else if (frame == finalFrame) {
+                    ++finalFrame;
+                }
+            }
             frameStart = Clock::now();
             progress.update(frame, millisecondsSince(loopStart) / 1000.0);
         }
@@ -211,6 +267,8 @@ int runCapture(const CaptureOptions& options)
         if (frameMilliseconds.empty())
             frameMilliseconds.push_back(firstFrameMilliseconds);
 
+        if (options.addAtFrame > 0)
+            reportArrival(report, table.rows, options.addAtFrame, arrivedFrame, secondsToDrawn);
         report.add("startup_s", startupSeconds);
         report.add("setup_s", setupSeconds);
         // Where start-up goes: the window, then each stage of the scene's set-up.

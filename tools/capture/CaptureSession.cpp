@@ -25,7 +25,7 @@ CaptureSession::CaptureSession(const CaptureOptions& options, StartupProfile* pr
         // refused here the same way.
         scene->added->setLimits(readSettings("assets/settings.ini").importLimits);
         // Every way of drawing (frames, pass by pass, a video) shows the files it was given.
-        if (!settings.addFiles.empty()) {
+        if (!settings.addFiles.empty() && settings.addAtFrame == 0) {
             if (profile)
                 profile->restart();
             addFiles(settings.addFiles);
@@ -109,6 +109,14 @@ void CaptureSession::addKeptFile(const std::string& file, const std::string& nam
     frame.openKept(file, name, position, rotation, scale);
     scene->added->finishAll();
 }
+
+void CaptureSession::openFilesNow()
+{
+    if (scene)
+        frame.openAtStart(settings.addFiles);
+}
+
+bool CaptureSession::filesOnTheirWay() const { return scene && !scene->added->idle(); }
 
 bool CaptureSession::refusedAFile() const
 {

@@ -21,7 +21,8 @@ class StartupProfile;
 class CaptureSession {
 public:
     // profile, when given, receives the time of each stage of the scene's set-up. The options'
-    // model files are in the town when it returns (see addFiles).
+    // model files are in the town when it returns (see addFiles), unless they are to be opened
+    // during the frames (addAtFrame).
     explicit CaptureSession(const CaptureOptions& options, StartupProfile* profile = nullptr);
     ~CaptureSession();
     CaptureSession(const CaptureSession&) = delete;
@@ -40,6 +41,11 @@ public:
     // The same for a file kept from an earlier run: exactly this place, turn, scale and name.
     void addKeptFile(const std::string& file, const std::string& name, const glm::vec3& position,
         const glm::vec3& rotation, const glm::vec3& scale);
+    // Opens the options' files as the viewer does, without waiting: each frame takes in what
+    // has arrived (--add-at-frame).
+    void openFilesNow();
+    // Whether a file opened is still being imported or uploaded.
+    bool filesOnTheirWay() const;
     // Whether a file asked for was refused (missing, unreadable, not a model); its line was
     // printed when it was.
     bool refusedAFile() const;
