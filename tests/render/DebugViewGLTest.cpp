@@ -11,6 +11,7 @@
 #include "model/SceneObject.h"
 #include "scene/Lights.h"
 
+#include "render/ShadowMapFixtures.h"
 #include "support/GLTestEnvironment.h"
 #include "support/TempDir.h"
 
@@ -46,36 +47,6 @@ void expectColour(const glm::vec3& actual, const glm::vec3& expected, float tole
         EXPECT_NEAR(actual[c], expected[c], tolerance) << where << ", channel " << c;
 }
 
-GLuint depthTexture2D(int size, const std::vector<float>& depths)
-{
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    const GLfloat border[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-    return texture;
-}
-
-// A depth cube map with nothing drawn in it: every direction is lit up to the far plane.
-GLuint emptyCubeMap()
-{
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
-    const std::vector<float> far(8 * 8, 1.0f);
-    for (int face = 0; face < 6; ++face)
-        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_DEPTH_COMPONENT, 8, 8, 0, GL_DEPTH_COMPONENT,
-            GL_FLOAT, far.data());
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    return texture;
-}
-
 // The renderer's programs, lights set on the lit ones as the town sets them, and shadow maps
 // of known content: the sun's is shadowed (depth 0) where world x < 0 and empty elsewhere; the
 // lamp's is empty. The sun shines along -z from +z, the lamp stands at the eye.
@@ -107,8 +78,8 @@ protected:
         for (int row = 0; row < 64; ++row)
             for (int column = 0; column < 32; ++column)
                 depths[static_cast<size_t>(row * 64 + column)] = 0.0f;
-        sunMap = depthTexture2D(64, depths);
-        lampMap = emptyCubeMap();
+        sunMap = shadowfixtures::depthTexture2D(64, depths);
+        lampMap = shadowfixtures::emptyCubeMap();
 
         frame.width = viewSize;
         frame.height = viewSize;
@@ -372,7 +343,7 @@ protected:
         frame.viewProjection = frame.projection * frame.view;
         // An empty sun map: nothing shadows the ground.
         glDeleteTextures(1, &sunMap);
-        sunMap = depthTexture2D(64, std::vector<float>(64 * 64, 1.0f));
+        sunMap = shadowfixtures::depthTexture2D(64, std::vector<float>(64 * 64, 1.0f));
         frame.directionalShadowMap = sunMap;
     }
 

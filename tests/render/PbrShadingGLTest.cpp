@@ -10,6 +10,7 @@
 #include "model/SceneObject.h"
 #include "scene/Lights.h"
 
+#include "render/ShadowMapFixtures.h"
 #include "support/GLTestEnvironment.h"
 #include "support/TempDir.h"
 
@@ -45,36 +46,6 @@ void expectColour(const glm::vec3& actual, const glm::vec3& expected, float tole
 // 0 to 255 as the window stores a linear colour once encoded.
 glm::vec3 displayed(const glm::vec3& linear) { return linearToSrgb(linear) * 255.0f; }
 
-GLuint emptySunMap()
-{
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    const std::vector<float> far(16 * 16, 1.0f);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, 16, 16, 0, GL_DEPTH_COMPONENT, GL_FLOAT, far.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    const GLfloat border[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-    return texture;
-}
-
-GLuint emptyCubeMap()
-{
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
-    const std::vector<float> far(8 * 8, 1.0f);
-    for (int face = 0; face < 6; ++face)
-        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_DEPTH_COMPONENT, 8, 8, 0, GL_DEPTH_COMPONENT,
-            GL_FLOAT, far.data());
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    return texture;
-}
-
 // Quads 2 x 2 facing +z in front of the eye at the origin (looking down -z), opened from a file
 // (so drawn with the opened models' program), under a sun of known colour whose shadow map is
 // empty; the lamp is off unless a test turns it on. Nothing else lights them.
@@ -92,8 +63,8 @@ protected:
 
         frame.lightSpaceMatrix = glm::ortho(-4.0f, 4.0f, -4.0f, 4.0f, 1.0f, 20.0f)
             * glm::lookAt(glm::vec3(0.0f, 0.0f, 5.0f), glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
-        sunMap = emptySunMap();
-        lampMap = emptyCubeMap();
+        sunMap = shadowfixtures::emptySunMap();
+        lampMap = shadowfixtures::emptyCubeMap();
         frame.width = viewSize;
         frame.height = viewSize;
         frame.projection = glm::perspective(glm::radians(60.0f), 1.0f, 0.1f, 100.0f);
