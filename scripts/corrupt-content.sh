@@ -83,6 +83,8 @@ allowed_patterns=(
   '^Cubemap face is not square \([0-9]+x[0-9]+\) at path: '
   '^Skipping mesh ".*": it has no triangles, only lines or points$'
   '^Skipping [0-9]+ faces? of mesh ".*" that (is a line or a point|are lines or points)$'
+  # The capture tool reads the import limits from the settings, whose absence is a line of its own.
+  "^ERROR: Failed to load 'assets/settings\\.ini'\\. Using default values instead\\.$"
 )
 allowed_regex="$(IFS='|'; echo "${allowed_patterns[*]}")"
 
