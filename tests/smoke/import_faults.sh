@@ -117,8 +117,14 @@ grep -qx "Added gltf_skin_without_inverse_bind_matrices.gltf from $skin" "$log" 
   || fail "faults: the skin without inverse bind matrices did not join the town"
 grep -qx "Cannot open $crash: the importer stopped: Segmentation fault" "$log" \
   || fail "faults: the COLLADA crash was not refused as a crash"
-grep -qx "Cannot open $PWD/bomb/huge_count.dae: ran out of memory" "$log" \
-  || fail "faults: the huge count was not refused as out of memory"
+# Sanitizer builds go without the import's address-space limit (AddressSanitizer reserves
+# terabytes of it), so there the memory cases need only their one line or the file itself.
+sanitized=0
+[ -z "${ASAN_OPTIONS:-}" ] || sanitized=1
+if [ "$sanitized" -eq 0 ]; then
+  grep -qx "Cannot open $PWD/bomb/huge_count.dae: ran out of memory" "$log" \
+    || fail "faults: the huge count was not refused as out of memory"
+fi
 grep -qx "Cannot open $PWD/big/grid.obj: took longer than 1 s" "$log" \
   || fail "faults: the large file was not refused at the settings' deadline"
 [ -z "$(importers)" ] || fail "faults: an import process is left: $(importers)"
@@ -158,10 +164,14 @@ printf '[window]\ntitle=Eldvarra\n[import]\nmemory_mb=256\n' >assets/settings.in
 "$capture" --size 96x64 --frames 1 --warmup 0 --profile-frames 0 --add "$PWD/big/grid.obj" --out shots \
   >capture.txt 2>&1
 status=$?
-[ "$status" -eq 7 ] || fail "capture: exited with $status, not 7"
 grep -x "Cannot open $PWD/big/grid.obj: .*" capture.txt | sed "s|$out_dir|TMP|"
-grep -qx "Cannot open $PWD/big/grid.obj: ran out of memory" capture.txt \
-  || fail "capture: the settings' memory limit did not refuse the large file: $(cat capture.txt)"
+if [ "$sanitized" -eq 0 ]; then
+  [ "$status" -eq 7 ] || fail "capture: exited with $status, not 7"
+  grep -qx "Cannot open $PWD/big/grid.obj: ran out of memory" capture.txt \
+    || fail "capture: the settings' memory limit did not refuse the large file: $(cat capture.txt)"
+else
+  [ "$status" -eq 0 ] || [ "$status" -eq 7 ] || fail "capture: exited with $status"
+fi
 [ -s shots/frame_00001.png ] || fail "capture: no frame written"
 
 [ "$failures" -eq 0 ] && echo "import faults: 1 passed, 0 failed" || echo "import faults: $failures failed"
