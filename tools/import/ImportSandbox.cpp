@@ -24,7 +24,7 @@ bool limit(int resource, rlim_t soft, rlim_t hard, SandboxOutcome& outcome, cons
 bool applyLimits(const SandboxLimits& limits, SandboxOutcome& outcome)
 {
     const rlim_t cpu = static_cast<rlim_t>(limits.cpuSeconds);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(ELDVARRA_NO_ADDRESS_LIMIT)
+#if !defined(ELDVARRA_SANITIZED)
     // AddressSanitizer reserves terabytes of address space for its shadow; under it the memory
     // limit would stop the process before it starts, so sanitizer builds go without it.
     const rlim_t bytes = static_cast<rlim_t>(limits.memoryMegabytes) * 1024 * 1024;
@@ -94,11 +94,18 @@ bool filterCalls()
              SCMP_SYS(rt_sigaction), SCMP_SYS(sigaltstack), SCMP_SYS(getrlimit), SCMP_SYS(prlimit64),
              SCMP_SYS(sched_getaffinity), SCMP_SYS(exit), SCMP_SYS(exit_group)})
         ok = ok && allow(filter, call);
+#if defined(ELDVARRA_SANITIZED)
+    // The sanitizers' runtime tells whether memory can be read by writing it into a pipe of its
+    // own; refused, every check of an object's type reports a fault that is not there.
+    for (int call : {SCMP_SYS(pipe), SCMP_SYS(pipe2), SCMP_SYS(write), SCMP_SYS(writev)})
+        ok = ok && allow(filter, call);
+#else
     // Writes only to the result (standard output) and the error stream.
     for (int call : {SCMP_SYS(write), SCMP_SYS(writev)}) {
         ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 1, SCMP_A0(SCMP_CMP_EQ, STDOUT_FILENO)) == 0;
         ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 1, SCMP_A0(SCMP_CMP_EQ, STDERR_FILENO)) == 0;
     }
+#endif
     // Files opened for reading only: no write access, no creating, truncating or appending.
     const scmp_datum_t writing = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND;
     ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(openat), 1, SCMP_A2(SCMP_CMP_MASKED_EQ, writing, 0)) == 0;

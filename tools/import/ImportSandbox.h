@@ -3,6 +3,16 @@
 #include <cstddef>
 #include <string>
 
+// Builds with AddressSanitizer (and, with it, UndefinedBehaviorSanitizer): their runtimes need
+// walls of their own a little lower (below).
+#if defined(__SANITIZE_ADDRESS__)
+#define ELDVARRA_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ELDVARRA_SANITIZED 1
+#endif
+#endif
+
 // The walls the import process puts up around itself before it reads a byte of the user's file:
 // resource limits, then (where the kernel offers Landlock) reads confined to the model's folder,
 // then a seccomp filter that leaves reading files, allocating memory and writing the result to

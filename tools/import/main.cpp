@@ -23,6 +23,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if defined(ELDVARRA_SANITIZED)
+// A crash inside the importing library is an outcome the viewer reports by its signal, not a
+// finding of the sanitizers; everything else they catch still ends the process with a report.
+extern "C" const char* __asan_default_options() { return "handle_segv=0"; }
+#endif
+
 namespace {
 
 bool writeAll(int fd, const char* data, std::size_t size)
