@@ -33,6 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t position : decodeHere)
         FUZZ_REQUIRE(position <= model.textures.size());
     FUZZ_REQUIRE(import.boundClips.size() == import.clipNames.size());
-    FUZZ_REQUIRE(importwire::encode(import) == bytes);
+    // What was read is what was sent, but for the textures the viewer decodes itself afterwards
+    // (until then they hold their origin's bytes, not a decoded picture).
+    if (decodeHere.empty())
+        FUZZ_REQUIRE(importwire::encode(import) == bytes);
     return 0;
 }

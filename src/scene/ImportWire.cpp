@@ -430,8 +430,10 @@ bool readBindings(Reader& in, BoneBindingMap& bindings, int boneCount)
             return false;
         if (binding.id < 0 || binding.id >= boneCount)
             return in.fail("a bone's slot lies outside the model's bones");
-        if (!bindings.emplace(std::move(name), binding).second)
-            return in.fail("a bone is named twice");
+        // The map's own order, as the writer lists it: a name out of order, or twice, is not ours.
+        if (!bindings.empty() && !(bindings.rbegin()->first < name))
+            return in.fail("the bones are not in the order of their names");
+        bindings.emplace_hint(bindings.end(), std::move(name), binding);
     }
     return !in.failed();
 }

@@ -211,4 +211,27 @@ TEST(ImportWire, ForeignOrOversizedStreamsAreRefused)
     }
 }
 
+// The writer lists the bone map in the order of its names; a stream that lists them otherwise
+// (or names one twice) is not one of ours.
+TEST(ImportWire, BonesOutOfTheOrderOfTheirNamesAreRefused)
+{
+    UserModelImport import;
+    import.model.imported = true;
+    import.model.boneCount = 2;
+    import.model.boneBindings["ab"] = BoneBinding {0, glm::mat4(1.0f)};
+    import.model.boneBindings["ba"] = BoneBinding {1, glm::mat4(1.0f)};
+    const std::string bytes = importwire::encode(import);
+    UserModelImport back;
+    std::string why;
+    ASSERT_TRUE(importwire::decode(bytes, back, why)) << why;
+
+    for (const char* second : {"ab", "aa"}) {
+        std::string damaged = bytes;
+        const std::size_t at = damaged.find("ba");
+        ASSERT_NE(at, std::string::npos);
+        damaged.replace(at, 2, second);
+        EXPECT_FALSE(importwire::decode(damaged, back, why)) << second;
+    }
+}
+
 } // namespace
