@@ -141,7 +141,7 @@ float lampAttenuation(float distance)
         + pointLight.attenuation.z * distance * distance);
 }
 
-// glTF 2.0 metallic-roughness BRDF (the glTF specification's appendix B) times n.l: GGX distribution,
+// glTF 2.0's metallic-roughness BRDF times n.l: GGX distribution,
 // height-correlated Smith visibility, Schlick Fresnel; Lambert for the part not reflected.
 vec3 brdfTimesCosine(vec3 n, vec3 v, vec3 l, vec3 diffuseColor, vec3 f0, float roughness)
 {
