@@ -1,7 +1,11 @@
 #pragma once
 
+#include "render/ShadowMaps.h"
+
 #include <GL/glew.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // Depth maps of known content for tests of the lit programs, which sample the sun's map and the
@@ -40,6 +44,27 @@ inline GLuint emptyCubeMap()
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     return texture;
+}
+
+// Both maps as stored, layer after layer, for comparing texel for texel.
+struct MapTexels {
+    std::vector<std::uint32_t> sun;
+    std::vector<std::uint32_t> lamp;
+};
+
+inline MapTexels readMaps(const ShadowMaps& maps)
+{
+    MapTexels texels;
+    texels.sun.resize(static_cast<std::size_t>(maps.shadowWidth) * static_cast<std::size_t>(maps.shadowHeight));
+    texels.lamp.resize(
+        static_cast<std::size_t>(maps.pointShadowSize) * static_cast<std::size_t>(maps.pointShadowSize) * 6);
+    // llvmpipe reads a texture whose last writer was a clear alone without waiting for it.
+    glFinish();
+    glGetTextureImage(maps.depthMap, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+        static_cast<GLsizei>(texels.sun.size() * sizeof(std::uint32_t)), texels.sun.data());
+    glGetTextureImage(maps.depthCubeMap, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+        static_cast<GLsizei>(texels.lamp.size() * sizeof(std::uint32_t)), texels.lamp.data());
+    return texels;
 }
 
 } // namespace shadowfixtures

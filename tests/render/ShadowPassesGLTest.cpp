@@ -11,6 +11,7 @@
 #include "scene/SceneFixtures.h"
 #include "scene/SceneLighting.h"
 
+#include "render/ShadowMapFixtures.h"
 #include "support/GLTestEnvironment.h"
 #include "support/TempDir.h"
 
@@ -35,24 +36,8 @@ GLint integer(GLenum name)
     return value;
 }
 
-struct MapTexels {
-    std::vector<std::uint32_t> sun;
-    std::vector<std::uint32_t> lamp;
-};
-
-MapTexels readMaps(const ShadowMaps& maps)
-{
-    MapTexels texels;
-    texels.sun.resize(static_cast<size_t>(maps.shadowWidth) * static_cast<size_t>(maps.shadowHeight));
-    texels.lamp.resize(static_cast<size_t>(maps.pointShadowSize) * static_cast<size_t>(maps.pointShadowSize) * 6);
-    // llvmpipe reads a texture whose last writer was a clear alone without waiting for it.
-    glFinish();
-    glGetTextureImage(maps.depthMap, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-        static_cast<GLsizei>(texels.sun.size() * sizeof(std::uint32_t)), texels.sun.data());
-    glGetTextureImage(maps.depthCubeMap, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-        static_cast<GLsizei>(texels.lamp.size() * sizeof(std::uint32_t)), texels.lamp.data());
-    return texels;
-}
+using shadowfixtures::MapTexels;
+using shadowfixtures::readMaps;
 
 size_t differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
 {

@@ -214,35 +214,33 @@ protected:
 
     Animation clip;
     std::unique_ptr<Animator> animator;
+
+    // At rest the chain covers the top left; one tick on it bends over to the right of the quad,
+    // in the window and in both shadow maps, which redraw only what moved.
+    void expectBendsOverOneTick()
+    {
+        animator->update(0.0f);
+        std::vector<Coverage> rest = drawFrame({leftTop, rightOfQuad});
+        expectCoverage(rest[0], true, "top left at rest");
+        expectCoverage(rest[1], false, "right of the quad at rest");
+        animator->update(1.0f);
+        std::vector<Coverage> bent = drawFrame({leftTop, rightOfQuad});
+        expectCoverage(bent[0], false, "top left once bent");
+        expectCoverage(bent[1], true, "right of the quad once bent");
+    }
 };
 
 TEST_F(LargeSkin, BendsInEveryObjectPassAtTheClipsTimes)
 {
     ASSERT_EQ(animator->finalBoneMatrices.size(), static_cast<std::size_t>(jointCount));
-    animator->update(0.0f);
-    std::vector<Coverage> rest = drawFrame({leftTop, rightOfQuad});
-    expectCoverage(rest[0], true, "top left at rest");
-    expectCoverage(rest[1], false, "right of the quad at rest");
-
-    // One tick on: the shadow maps redraw only what moved, which must include the bent top.
-    animator->update(1.0f);
-    std::vector<Coverage> bent = drawFrame({leftTop, rightOfQuad});
-    expectCoverage(bent[0], false, "top left once bent");
-    expectCoverage(bent[1], true, "right of the quad once bent");
+    expectBendsOverOneTick();
 }
 
 // The opened models' program shares the lit pass's vertex stage, bone buffer and all.
 TEST_F(LargeSkin, OpenedFromAFileBendsInTheLitPassByTheOpenedModelsVariant)
 {
     objects[0].sourcePath = "chain.gltf";
-    animator->update(0.0f);
-    std::vector<Coverage> rest = drawFrame({leftTop, rightOfQuad});
-    expectCoverage(rest[0], true, "top left at rest");
-    expectCoverage(rest[1], false, "right of the quad at rest");
-    animator->update(1.0f);
-    std::vector<Coverage> bent = drawFrame({leftTop, rightOfQuad});
-    expectCoverage(bent[0], false, "top left once bent");
-    expectCoverage(bent[1], true, "right of the quad once bent");
+    expectBendsOverOneTick();
     bool pbrVariant = false;
     for (const Shader* variant : renderer.skinning.programs())
         for (const ShaderStage& stage : variant->stages)

@@ -12,6 +12,7 @@
 #include "scene/ObjectEditing.h"
 #include "render/ShadowCasters.h"
 #include "render/ShadowMaps.h"
+#include "render/ShadowMapFixtures.h"
 #include "support/GLTestEnvironment.h"
 
 #include <GL/glew.h>
@@ -430,25 +431,8 @@ struct WalkClip {
     Animation clip;
 };
 
-// Both maps as stored, layer after layer, for comparing texel for texel.
-struct MapTexels {
-    std::vector<std::uint32_t> sun;
-    std::vector<std::uint32_t> lamp;
-};
-
-MapTexels readMaps(const ShadowMaps& maps)
-{
-    MapTexels texels;
-    texels.sun.resize(static_cast<size_t>(maps.shadowWidth) * static_cast<size_t>(maps.shadowHeight));
-    texels.lamp.resize(static_cast<size_t>(maps.pointShadowSize) * static_cast<size_t>(maps.pointShadowSize) * 6);
-    // llvmpipe reads a texture whose last writer was a clear alone without waiting for it.
-    glFinish();
-    glGetTextureImage(maps.depthMap, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-        static_cast<GLsizei>(texels.sun.size() * sizeof(std::uint32_t)), texels.sun.data());
-    glGetTextureImage(maps.depthCubeMap, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-        static_cast<GLsizei>(texels.lamp.size() * sizeof(std::uint32_t)), texels.lamp.data());
-    return texels;
-}
+using shadowfixtures::MapTexels;
+using shadowfixtures::readMaps;
 
 // Texels that differ, and where the first one lies, as a failure message.
 std::string differences(const std::vector<std::uint32_t>& kept, const std::vector<std::uint32_t>& full, int size)
