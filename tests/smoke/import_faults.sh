@@ -13,27 +13,13 @@ set -uo pipefail
 viewer="$(realpath "$1")"
 capture="$(realpath "$2")"
 source "$(dirname "${BASH_SOURCE[0]}")/viewer_run.sh"
+failures=0
 cd "$out_dir/run"
 # A copy of the known faults, so that only this test's import processes lie under $out_dir
 # (other tests open the same files beside it).
 cp -r "$root/fuzz/known-assimp-faults" "$out_dir/known-faults"
 faults="$out_dir/known-faults"
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-press() { xdotool windowfocus "$window" keydown "$1"; sleep "${2:-1}"; xdotool keyup "$1"; sleep 0.5; }
-start() {
-  log="$out_dir/$1.log"
-  start_viewer "$log" "${@:2}"
-  [ -n "$window" ] || { fail "$1: no window: $(cat "$log")"; return 1; }
-}
-stop() {
-  press Escape
-  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  wait "$pid"
-  local status=$?
-  [ "$status" -eq 0 ] || fail "$1: exit status $status"
-}
 # Import processes of this test's files (their paths all lie under $out_dir).
 importers() { pgrep -f "eldvarra-import .*$out_dir" || true; }
 

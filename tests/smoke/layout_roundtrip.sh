@@ -10,21 +10,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/viewer_run.sh"
 cd "$out_dir/run"
 
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# Frames can take a few hundred milliseconds on a software rasterizer: hold keys long enough.
-press() { xdotool windowfocus "$window" keydown "$1"; sleep "${2:-1}"; xdotool keyup "$1"; sleep 0.5; }
 start() {
   log="$out_dir/$1.log"
   start_viewer "$log"
   wait_for '^Failed to open camera path file: recordedCameraPath.txt$' || fail "$1: the scene was not set up"
   sleep 1
-}
-stop() {
-  press Escape
-  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  wait "$pid"
-  local status=$?
-  [ "$status" -eq 0 ] || fail "$1: exit status $status"
 }
 
 start first

@@ -8,25 +8,11 @@
 set -uo pipefail
 viewer="$(realpath "$1")"
 source "$(dirname "${BASH_SOURCE[0]}")/viewer_run.sh"
+failures=0
 cd "$out_dir/run"
 mkdir -p "my models"
 cp /usr/share/assimp/models/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb "my models/box one.glb"
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-press() { xdotool windowfocus "$window" keydown "$1"; sleep "${2:-1}"; xdotool keyup "$1"; sleep 0.5; }
-start() {
-  log="$out_dir/$1.log"
-  start_viewer "$log" "${@:2}"
-  [ -n "$window" ] || { fail "$1: no window: $(cat "$log")"; return 1; }
-}
-stop() {
-  press Escape
-  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  wait "$pid"
-  local status=$?
-  [ "$status" -eq 0 ] || fail "$1: exit status $status"
-}
 
 start first "my models/box one.glb" "missing.glb"
 wait_for '^Cannot open missing.glb: ' || fail "first: the missing file was not reported: $(cat "$log")"

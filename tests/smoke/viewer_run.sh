@@ -46,3 +46,22 @@ wait_for() {
   done
   return 1
 }
+
+# For scripts that run the viewer several times and count their failures in $failures: one
+# failure's line; a key held for a second (or $2: frames can take a few hundred milliseconds on a
+# software rasterizer, so keys are held long enough to be seen); a named run (its log is $out_dir/NAME.log)
+# started with the viewer's arguments; and that run ended by Escape, which must give status 0.
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+press() { xdotool windowfocus "$window" keydown "$1"; sleep "${2:-1}"; xdotool keyup "$1"; sleep 0.5; }
+start() {
+  log="$out_dir/$1.log"
+  start_viewer "$log" "${@:2}"
+  [ -n "$window" ] || { fail "$1: no window: $(cat "$log")"; return 1; }
+}
+stop() {
+  press Escape
+  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  wait "$pid"
+  local status=$?
+  [ "$status" -eq 0 ] || fail "$1: exit status $status"
+}
