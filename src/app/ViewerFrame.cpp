@@ -32,7 +32,7 @@ void ViewerFrame::render(int width, int height, float deltaTime, PassProfiler* p
         return;
     // Never waits: an import still running simply joins a later frame.
     scene->added->takeReady();
-    scene->renderFrame(width, height, animationTime, view.switches, profiler, view.debug);
+    scene->renderFrame(width, height, animationTime, view.switches, profiler, view.debug, view.techniques);
 }
 
 void ViewerFrame::openAtStart(const std::vector<std::string>& files)

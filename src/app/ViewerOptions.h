@@ -8,6 +8,8 @@
 // window opens.
 struct ViewerOptions {
     std::vector<std::string> files; // model files to open in the town, in the order given
+    std::vector<std::string> settingAssignments; // --set NAME=VALUE, in the order given
+    std::string settingsFile; // --settings FILE: technique settings read before the --set ones; empty: none
     bool help = false;
     bool version = false;
     std::string error; // empty when the command line was understood

@@ -3,6 +3,7 @@
 #include "common/RenderSwitches.h"
 #include "gpu/Bindings.h"
 #include "render/DebugView.h"
+#include "render/TechniqueSettings.h"
 
 #include <glm/glm.hpp>
 
@@ -29,4 +30,5 @@ struct FrameContext {
     unsigned pointShadowMap = 0;
     RenderSwitches switches;
     DebugChoice debug;
+    TechniqueSettings techniques;
 };

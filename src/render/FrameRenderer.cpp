@@ -58,7 +58,8 @@ ShadowMaps* FrameRenderer::makeShadowMaps()
 }
 
 FrameContext FrameRenderer::beginFrame(
-    const FrameScene& scene, int width, int height, const RenderSwitches& switches, const DebugChoice& debug)
+    const FrameScene& scene, int width, int height, const RenderSwitches& switches, const DebugChoice& debug,
+    const TechniqueSettings& techniques)
 {
     FrameContext frame;
     frame.width = std::max(width, 0);
@@ -77,6 +78,7 @@ FrameContext FrameRenderer::beginFrame(
     frame.lampPosition = scene.lampPosition;
     frame.switches = switches;
     frame.debug = debug;
+    frame.techniques = techniques;
     if (maps) {
         frame.directionalShadowMap = maps->depthMap;
         frame.pointShadowMap = maps->depthCubeMap;
@@ -167,11 +169,11 @@ unsigned FrameRenderer::drawsOf(Pass pass) const
 }
 
 void FrameRenderer::render(const FrameScene& scene, int width, int height, const RenderSwitches& switches,
-    PassProfiler* profiler, const DebugChoice& debug)
+    PassProfiler* profiler, const DebugChoice& debug, const TechniqueSettings& techniques)
 {
     if (!maps)
         return;
-    const FrameContext frame = beginFrame(scene, width, height, switches, debug);
+    const FrameContext frame = beginFrame(scene, width, height, switches, debug, techniques);
     for (Pass pass : {Pass::DirectionalShadow, Pass::PointShadow, Pass::Lit, Pass::Terrain, Pass::Sky}) {
         if (profiler)
             profiler->begin(pass);

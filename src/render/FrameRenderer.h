@@ -61,7 +61,7 @@ public:
 
     // Gathers the frame's context and works out what the shadow maps redraw this frame.
     FrameContext beginFrame(const FrameScene& scene, int width, int height, const RenderSwitches& switches,
-        const DebugChoice& debug = DebugChoice());
+        const DebugChoice& debug = DebugChoice(), const TechniqueSettings& techniques = TechniqueSettings());
     // One pass of a frame begun with beginFrame; each sets the GL state it draws with. The
     // window passes of a debug view draw with its variants (built now if need be); those of the
     // overdraw view blend additively.
@@ -74,7 +74,8 @@ public:
     // beginFrame, the five passes in order, each timed by the profiler when one is given, and
     // finishFrame. Nothing is drawn before the shadow maps are made.
     void render(const FrameScene& scene, int width, int height, const RenderSwitches& switches,
-        PassProfiler* profiler = nullptr, const DebugChoice& debug = DebugChoice());
+        PassProfiler* profiler = nullptr, const DebugChoice& debug = DebugChoice(),
+        const TechniqueSettings& techniques = TechniqueSettings());
     // Something other than the shadow passes wrote into the shadow maps: the next frame redraws
     // them whole instead of only what moved.
     void invalidateShadowMaps() { casters.invalidate(); }

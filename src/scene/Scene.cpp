@@ -113,12 +113,12 @@ void Scene::renderFrame(int width, int height, float deltaTime)
 }
 
 void Scene::renderFrame(int width, int height, float deltaTime, const RenderSwitches& switches,
-    PassProfiler* profiler, const DebugChoice& debug)
+    PassProfiler* profiler, const DebugChoice& debug, const TechniqueSettings& techniques)
 {
     if (!camera || !shadowMaps) // nothing to draw before set-up
         return;
     update(deltaTime);
-    frames.render(frameScene(), width, height, switches, profiler, debug);
+    frames.render(frameScene(), width, height, switches, profiler, debug, techniques);
 }
 
 void Scene::update(float deltaTime)

@@ -46,7 +46,8 @@ public:
     // The same frame drawn as the switches and the debug choice say, each pass timed by the
     // profiler when one is given.
     void renderFrame(int width, int height, float deltaTime, const RenderSwitches& switches,
-        PassProfiler* profiler = nullptr, const DebugChoice& debug = DebugChoice());
+        PassProfiler* profiler = nullptr, const DebugChoice& debug = DebugChoice(),
+        const TechniqueSettings& techniques = TechniqueSettings());
 
     // Advances the animators by deltaTime in list order: the one change of pose in a frame, made
     // before any pass so that all three object passes show the same pose.

@@ -30,6 +30,10 @@ struct CaptureOptions {
     std::string passesDir;     // where one frame's images go pass by pass; empty: none
     std::string viewName;      // debug view to draw with; empty: the final image
     bool toneMapping = false;  // the PBR Neutral curve on opened models' light
+    std::vector<std::string> settingAssignments; // --set NAME=VALUE, in the order given
+    std::string settingsFile;  // --settings FILE: technique settings read before the --set ones; empty: none
+    std::vector<std::string> compareAssignments; // --compare NAME=VALUE or view=VIEW: the split view's right part
+    bool listSettings = false; // --list-settings: print every technique setting and exit
 };
 
 // The exit status of a run that drew and wrote everything but could not open a file of --add: a
