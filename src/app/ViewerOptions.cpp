@@ -1,5 +1,7 @@
 #include "app/ViewerOptions.h"
 
+#include "app/TechniqueSettingsStart.h"
+
 #include <CLI/CLI.hpp>
 
 #ifndef ELDVARRA_VERSION
@@ -17,6 +19,15 @@ struct ViewerCommandLine {
     {
         app.add_option("FILE", options.files, "model file to open in the town (any format Assimp reads)")
             ->type_name("");
+        // One word each time, so that a file named after it is still a file.
+        app.add_option("--set", options.settingAssignments,
+               "set a technique setting (repeatable, after the --settings file; eldvarra-capture\n"
+               "--list-settings lists them)")
+            ->type_name("NAME=VALUE")
+            ->allow_extra_args(false);
+        app.add_option("--settings", options.settingsFile, "read technique settings from this JSON file")
+            ->type_name("FILE")
+            ->check([](const std::string& value) { return value.empty() ? "an empty name names no file" : ""; });
         app.set_help_flag("-h,--help", "print this help and exit");
         app.set_version_flag("--version", viewerVersionLine(), "print the version and exit");
     }
@@ -46,6 +57,10 @@ ViewerOptions parseViewerOptions(int argc, const char* const* argv)
     } catch (const CLI::ParseError& error) {
         line.options.error = error.what();
     }
+    std::string refusal;
+    if (line.options.error.empty() && !line.options.help && !line.options.version
+        && !checkSettingAssignments(line.options.settingAssignments, refusal))
+        line.options.error = refusal;
     return line.options;
 }
 

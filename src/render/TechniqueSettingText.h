@@ -12,3 +12,11 @@ bool applySettingAssignment(TechniqueSettings& settings, const std::string& assi
 
 // The setting's value as text, in the form applySettingAssignment reads back to the same value.
 std::string settingValueText(const TechniqueSettingInfo& info, const TechniqueSettings& settings);
+
+// The line that refuses value (as the user gave it) for the setting, saying what it takes.
+std::string settingValueRefusal(const TechniqueSettingInfo& info, const std::string& value);
+// What the setting takes, as the list and the panel show it: "0 to 360", "1, 4, 9, 16",
+// "each 0 to 1", "incremental or whole".
+std::string settingRangeText(const TechniqueSettingInfo& info);
+// The shortest decimal that reads back to exactly this float ("26.56505", "0.2", "360").
+std::string floatText(float value);

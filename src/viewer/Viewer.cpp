@@ -11,10 +11,12 @@
 #include <GLFW/glfw3.h>
 
 Viewer::Viewer(GLFWwindow* window, int width, int height, const std::vector<std::string>& files,
-    const ImportLimits& importLimits)
+    const ImportLimits& importLimits, const TechniqueSettings& techniques)
     : window(window)
     , frame(std::make_unique<ViewerFrame>(width, height))
 {
+    // Before the set-up, which makes the shadow maps at the sizes the settings give.
+    frame->view.techniques = techniques;
     loop.windowWidth = width;
     loop.windowHeight = height;
     controller = std::make_unique<InputController>(&frame->camera, &frame->view);

@@ -2,6 +2,7 @@
 
 #include "app/ActionTable.h"
 #include "app/FrameLoop.h"
+#include "render/TechniqueSettings.h"
 #include "scene/ImportLimits.h"
 
 #include <memory>
@@ -21,9 +22,10 @@ public:
     // With the window's context current: loads the town, starts a recorded flight when there is
     // one and restores a saved layout, then drops the keys pressed while loading. The model
     // files are imported while the first frames are drawn and join the town in front of the
-    // camera's start as each is ready, each import process held to importLimits.
+    // camera's start as each is ready, each import process held to importLimits. The frames
+    // start with the techniques' settings given.
     Viewer(GLFWwindow* window, int width, int height, const std::vector<std::string>& files,
-        const ImportLimits& importLimits);
+        const ImportLimits& importLimits, const TechniqueSettings& techniques);
     // Releases the GL objects while the context is still current.
     ~Viewer();
     Viewer(const Viewer&) = delete;

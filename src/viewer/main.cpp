@@ -1,4 +1,5 @@
 #include "app/Settings.h"
+#include "app/TechniqueSettingsStart.h"
 #include "app/ViewerOptions.h"
 #include "common/AllocatorPolicy.h"
 #include "viewer/Viewer.h"
@@ -17,12 +18,13 @@ int main(int argc, char** argv)
         return answered;
     applyAllocatorPolicy();
     const Settings settings = readSettings("assets/settings.ini");
+    const TechniqueSettings techniques = startTechniqueSettings(options.settingsFile, options.settingAssignments);
     int status = 0;
     GLFWwindow* window = openViewerWindow(settings, status);
     if (!window)
         return status;
     {
-        Viewer viewer(window, settings.width, settings.height, options.files, settings.importLimits);
+        Viewer viewer(window, settings.width, settings.height, options.files, settings.importLimits, techniques);
         viewer.run();
     }
     glfwTerminate();

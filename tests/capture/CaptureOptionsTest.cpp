@@ -1,5 +1,8 @@
 #include "CaptureOptions.h"
 
+#include "app/TechniqueSettingsStart.h"
+#include "render/DebugView.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -170,6 +173,26 @@ const BadCase badCases[] = {
         "--passes takes one frame of the scene apart: not with --video or --baseline"},
     {"PassesOfTheBaseline", {"--passes", "d", "--baseline"},
         "--passes takes one frame of the scene apart: not with --video or --baseline"},
+    {"SetOfAnUnknownName", {"--set", "sun.size=3"}, "Unknown technique setting: sun.size"},
+    {"SetOutOfRange", {"--frames", "3", "--set", "sun.elevation=90"},
+        "Technique setting sun.elevation must be a number between 5 and 85: 90"},
+    {"SetNotANumber", {"--set", "lamp.reach=far"}, "Technique setting lamp.reach must be a number between 5 and 200: far"},
+    {"SetOfNoChoice", {"--set", "sunShadow.filter=8"}, "Technique setting sunShadow.filter must be one of 1, 4, 9, 16: 8"},
+    {"SetOfAColourOfTwo", {"--set", "sun.color=1,1"},
+        "Technique setting sun.color must be three numbers r,g,b each between 0 and 1: 1,1"},
+    {"SetWithoutEquals", {"--set", "sun.azimuth"}, "Technique setting must be given as NAME=VALUE: sun.azimuth"},
+    {"SetWithoutValue", {"--set"}, "bad value for --set: missing"},
+    {"FirstBadSetInTheOrderGiven", {"--set", "sun.azimuth=-1", "--set", "nope=1"},
+        "Technique setting sun.azimuth must be a number between 0 and 360: -1"},
+    {"BadSetBeforeABadValue", {"--set", "nope=1", "--frames", "0"}, "Unknown technique setting: nope"},
+    {"EmptySettings", {"--settings", ""}, "bad value for --settings: "},
+    {"SettingsWithoutFile", {"--settings"}, "bad value for --settings: missing"},
+    {"CompareOfAnUnknownName", {"--compare", "views=normals"}, "Unknown technique setting: views"},
+    {"CompareOutOfRange", {"--compare", "terrain.maxTessLevel=65"},
+        "Technique setting terrain.maxTessLevel must be a number between 1 and 64: 65"},
+    {"CompareOfABadPolicy", {"--compare", "shadow.redraw=all"},
+        "Technique setting shadow.redraw must be incremental or whole: all"},
+    {"CompareWithoutValue", {"--compare"}, "bad value for --compare: missing"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BadArguments, ::testing::ValuesIn(badCases),
@@ -202,7 +225,34 @@ TEST(CaptureOptions, ValuesThatLookLikeOptionsAreTakenAsValues)
     EXPECT_EQ(parse({"--frames", "5", "--frames", "7"}).options.frames, 7);
 }
 
-enum class Answer { Run, Usage, Error };
+TEST(CaptureOptions, TechniqueSettingsAndTheComparison)
+{
+    const CaptureParse p = parse({"--settings", "look.json", "--set", "sun.azimuth=90", "--compare",
+        "sunShadow.filter=1", "--set=light.ambient=0.5", "--compare", "view=normals", "--set", "sun.azimuth=45"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.settingsFile, "look.json");
+    EXPECT_EQ(p.options.settingAssignments,
+        (std::vector<std::string> {"sun.azimuth=90", "light.ambient=0.5", "sun.azimuth=45"}));
+    EXPECT_EQ(p.options.compareAssignments, (std::vector<std::string> {"sunShadow.filter=1", "view=normals"}));
+    EXPECT_FALSE(p.options.listSettings);
+    EXPECT_TRUE(parse({"--list-settings"}).options.listSettings);
+    const CaptureParse none = parse({});
+    EXPECT_EQ(none.options.settingsFile, "");
+    EXPECT_TRUE(none.options.settingAssignments.empty());
+    EXPECT_TRUE(none.options.compareAssignments.empty());
+}
+
+TEST(CaptureOptions, CompareTakesEveryViewNameAndRefusesOthersWithTheList)
+{
+    for (const DebugView view : allDebugViews()) {
+        const std::string value = std::string("view=") + debugViewName(view);
+        EXPECT_EQ(parse({"--compare", value.c_str()}).error, "") << value;
+    }
+    EXPECT_EQ(parse({"--compare", "view=depth"}).error, "unknown view: depth (views: " + debugViewNameList() + ")");
+    EXPECT_EQ(parse({"--compare", "view="}).error, "unknown view:  (views: " + debugViewNameList() + ")");
+}
+
+enum class Answer { Run, Usage, Error, List };
 
 struct AnswerCase {
     const char* name;
@@ -221,6 +271,12 @@ const AnswerCase answerCases[] = {
     {"UnknownOption", {"--fast"}, Answer::Error},
     {"Conflict", {"--ref", "a.png", "--baseline"}, Answer::Error},
     {"MissingValue", {"--size"}, Answer::Error},
+    {"ListSettings", {"--list-settings"}, Answer::List},
+    {"ListSettingsAmongOthers", {"--frames", "3", "--list-settings", "--set", "sun.azimuth=1"}, Answer::List},
+    {"HelpBeforeListSettings", {"--list-settings", "--help"}, Answer::Usage},
+    {"BadSetWithListSettings", {"--list-settings", "--set", "nope=1"}, Answer::Error},
+    {"BadSet", {"--set", "sun.azimuth=400"}, Answer::Error},
+    {"BadCompare", {"--compare", "view=depth"}, Answer::Error},
 };
 
 class CaptureAnswer : public ::testing::TestWithParam<AnswerCase> {};
@@ -247,6 +303,11 @@ TEST_P(CaptureAnswer, GivesTheUsageOrTheErrorWithItsStatus)
         EXPECT_EQ(out.str(), "");
         EXPECT_EQ(err.str(), parsed.error + "\n" + captureUsage());
         break;
+    case Answer::List:
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(out.str(), techniqueSettingListing());
+        EXPECT_EQ(err.str(), "");
+        break;
     }
 }
 
@@ -260,7 +321,8 @@ TEST(CaptureUsage, StartsWithUsageAndNamesEveryOption)
     for (const char* option : {"--size", "--frames", "--step", "--path", "--out", "--every", "--wireframe",
              "--point-light", "--normal-mapping", "--baseline", "--profile-frames", "--warmup", "--csv", "--json",
              "--ref", "--ref-threshold", "--video", "--fps", "--add FILE", "--passes DIR", "--view NAME",
-             "--tone-mapping", "write one frame's images pass by pass into DIR", "draw with a debug view (final, albedo"})
+             "--tone-mapping", "write one frame's images pass by pass into DIR", "draw with a debug view (final, albedo",
+             "--settings FILE", "--set NAME=VALUE", "--compare NAME=VALUE|view=VIEW", "eldvarra-capture --list-settings"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     // Scripts learn the statuses from here.
     EXPECT_NE(usage.find("status " + std::to_string(addRefusedStatus) + ", once everything is written, when one of"),

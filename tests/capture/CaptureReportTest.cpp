@@ -113,6 +113,7 @@ TEST(CaptureReport, JsonHoldsFiguresStringsAndOptionsAndReadsBackFromItsFile)
         "  \"cores\": 2,\n"
         "  \"frame_ms_p99\": 130.5,\n"
         "  \"broken\": null,\n"
+        "  \"settings\": {},\n"
         "  \"options\": {\"width\": 800, \"height\": 800, \"frames\": 120, \"warmup\": 10, \"step\": 0.016666667, "
         "\"path\": \"bench/town_flight.txt\", \"out\": null, \"every\": 0, \"wireframe\": false, "
         "\"point_light\": true, \"normal_mapping\": true, \"baseline\": false, \"profile_frames\": " +
@@ -121,11 +122,26 @@ TEST(CaptureReport, JsonHoldsFiguresStringsAndOptionsAndReadsBackFromItsFile)
             "}\n");
 }
 
+TEST(CaptureReport, JsonListsTheSettingsThatDifferFromTheirDefaultsInTableOrder)
+{
+    TechniqueSettings techniques;
+    techniques.shadowRedraw = ShadowRedrawPolicy::Whole;
+    techniques.sunColor = {1.0f, 0.5f, 0.25f};
+    techniques.sunAzimuth = 90.0f;
+    // Set to its default: not listed.
+    techniques.ambient = TechniqueSettings().ambient;
+    const std::string json = CaptureReport().json(CaptureOptions {}, techniques);
+    EXPECT_NE(json.find("\n  \"settings\": {\"sun.azimuth\": \"90\", \"sun.color\": \"1,0.5,0.25\", "
+                        "\"shadow.redraw\": \"whole\"},\n  \"options\": "),
+        std::string::npos)
+        << json;
+}
+
 TEST(CaptureReport, JsonWithoutAReferenceHasNoThreshold)
 {
     const std::string json = CaptureReport().json(CaptureOptions {});
     EXPECT_NE(json.find("\"ref\": null, \"ref_threshold\": null}"), std::string::npos) << json;
-    EXPECT_EQ(json.rfind("{\n  \"options\": ", 0), 0u) << json;
+    EXPECT_EQ(json.rfind("{\n  \"settings\": {},\n  \"options\": ", 0), 0u) << json;
 }
 
 } // namespace

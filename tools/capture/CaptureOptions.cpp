@@ -3,6 +3,7 @@
 #include "VideoPlan.h"
 
 #include <CLI/CLI.hpp>
+#include "app/TechniqueSettingsStart.h"
 #include "render/DebugView.h"
 
 #include <cerrno>
@@ -76,6 +77,12 @@ const char* const passesHelp = "write one frame's images pass by pass into DIR";
 const char* const viewHelp = "draw with a debug view (final, albedo, normals, shading-normals, sun, lamp,\n"
                              "           layers, tessellation, mip, overdraw, uv); overdraw also prints the fragments per\n"
                              "           pixel that each window pass adds";
+const char* const setHelp = "set a technique setting (repeatable, in the order given, after the --settings file)";
+const char* const settingsHelp = "read technique settings from the JSON file FILE";
+const char* const compareHelp
+    = "draw the frame's right part with this one change to the settings (repeatable), or with\n"
+      "           the debug view VIEW (a name --view takes)";
+const char* const listSettingsHelp = "print every technique setting: its name, default, range and meaning";
 
 // Thrown from an option's callback, which runs as the option is read: the first bad value in
 // the order given is the one reported, and help given before it still wins.
@@ -165,6 +172,7 @@ const char* captureUsage()
                     "                        [--baseline] [--profile-frames N] [--warmup N] [--csv FILE] [--json FILE]\n"
                     "                        [--ref IMAGE [--ref-threshold T]] [--add FILE]... [--passes DIR]\n"
                     "                        [--view NAME] [--tone-mapping] [--add-at-frame N]\n"
+                    "                        [--settings FILE] [--set NAME=VALUE]... [--compare NAME=VALUE|view=VIEW]...\n"
                     "           --ref: the last frame differs when more than the fraction T (0 to 1, default 0.01)\n"
                     "           of its pixels differ from IMAGE by more than 8 levels in a channel; status 4 then,\n"
                     "           5 when IMAGE cannot be read or has another size, 6 when a figures file cannot\n"
@@ -173,14 +181,17 @@ const char* captureUsage()
         addHelp + ";\n           status " + std::to_string(addRefusedStatus) +
         ", once everything is written, when one of them cannot be opened" +
         "\n           --add-at-frame: " + addAtFrameHelp + "\n           --passes: " + passesHelp + "\n           --view: " + viewHelp +
-        "\n"
+        "\n           --settings: " + settingsHelp + "\n           --set: " + setHelp + "\n           --compare: " +
+        compareHelp + "\n"
         "       eldvarra-capture --path FLIGHT --video OUT.mp4 [--fps N] [--size WxH] [switches]\n"
         "           renders the flight from its first to its last time stamp at a step of 1/fps\n"
         "           (default 30) into an H.264 MP4 (ffmpeg)\n"
         "       eldvarra-capture --passes DIR [--size WxH] [--path FLIGHT] [--warmup N] [switches]\n"
         "           writes the first frame pass by pass into DIR: the shadow maps as grey images,\n"
         "           the window after the lit objects, the terrain and the sky, and passes.txt with\n"
-        "           each pass's time, draws and triangles\n";
+        "           each pass's time, draws and triangles\n"
+        "       eldvarra-capture --list-settings\n"
+        "           " + listSettingsHelp + "\n";
     return usage.c_str();
 }
 
@@ -200,6 +211,7 @@ CaptureParse parseCaptureOptions(int argc, const char* const* argv)
     app.add_flag("--wireframe", o.wireframe, "draw the wireframe");
     app.add_flag("--baseline", o.baseline, "clear and swap only");
     app.add_flag("--tone-mapping", o.toneMapping, "opened models' light through the PBR Neutral curve");
+    app.add_flag("--list-settings", o.listSettings, listSettingsHelp);
     addValued(app, "--size", "window size WxH", [&o](const std::string& value) {
         return parseSize(value.c_str(), o.width, o.height);
     });
@@ -237,6 +249,27 @@ CaptureParse parseCaptureOptions(int argc, const char* const* argv)
         o.viewName = value;
         return true;
     });
+    addValued(app, "--settings", settingsHelp, nonEmpty(o.settingsFile));
+    addValued(app, "--set", setHelp, [&o](const std::string& value) {
+        std::string refusal;
+        if (!checkSettingAssignments({value}, refusal))
+            throw BadValue {refusal};
+        o.settingAssignments.push_back(value);
+        return true;
+    });
+    addValued(app, "--compare", compareHelp, [&o](const std::string& value) {
+        std::string refusal;
+        const std::string viewPrefix = "view=";
+        if (value.rfind(viewPrefix, 0) == 0) {
+            DebugView view = DebugView::Final;
+            if (!parseDebugView(value.substr(viewPrefix.size()), view, refusal))
+                throw BadValue {refusal};
+        } else if (!checkSettingAssignments({value}, refusal)) {
+            throw BadValue {refusal};
+        }
+        o.compareAssignments.push_back(value);
+        return true;
+    });
 
     try {
         app.parse(argc, argv);
@@ -272,6 +305,10 @@ int answerBeforeRun(const CaptureParse& parsed, std::ostream& out, std::ostream&
     if (!parsed.error.empty()) {
         err << parsed.error << '\n' << captureUsage() << std::flush;
         return 2;
+    }
+    if (parsed.options.listSettings) {
+        out << techniqueSettingListing() << std::flush;
+        return 0;
     }
     return -1;
 }

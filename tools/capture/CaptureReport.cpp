@@ -1,5 +1,8 @@
 #include "CaptureReport.h"
 
+#include "render/TechniqueSettingTable.h"
+#include "render/TechniqueSettingText.h"
+
 #include <cmath>
 #include <cstdio>
 #include <regex>
@@ -44,12 +47,18 @@ std::string CaptureReport::lines() const
     return out;
 }
 
-std::string CaptureReport::json(const CaptureOptions& o) const
+std::string CaptureReport::json(const CaptureOptions& o, const TechniqueSettings& techniques) const
 {
     std::string out = "{\n";
     for (const Entry& entry : entries)
         out += "  " + jsonString(entry.name) + ": " +
             (entry.isText ? jsonString(entry.text) : jsonNumber(entry.value, entry.decimals)) + ",\n";
+    std::string changed;
+    for (const TechniqueSettingInfo& info : techniqueSettingTable())
+        if (!isAtDefault(info, techniques))
+            changed += (changed.empty() ? "" : ", ") + jsonString(info.name) + ": " +
+                jsonString(settingValueText(info, techniques));
+    out += "  \"settings\": {" + changed + "},\n";
     const auto flag = [](bool on) { return std::string(on ? "true" : "false"); };
     out += "  \"options\": {\"width\": " + std::to_string(o.width) + ", \"height\": " + std::to_string(o.height) +
         ", \"frames\": " + std::to_string(o.frames) + ", \"warmup\": " + std::to_string(o.warmup) +

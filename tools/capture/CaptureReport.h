@@ -2,6 +2,8 @@
 
 #include "CaptureOptions.h"
 
+#include "render/TechniqueSettings.h"
+
 #include <string>
 #include <vector>
 
@@ -14,9 +16,10 @@ public:
 
     // One "name: value" line each, in the order added.
     std::string lines() const;
-    // Every figure and string as one JSON object, with the options that produced them under
-    // "options". Numbers that are not finite are written as null.
-    std::string json(const CaptureOptions& options) const;
+    // Every figure and string as one JSON object, with the technique settings that differ from
+    // their defaults under "settings" (name to value text) and the options that produced them
+    // under "options". Numbers that are not finite are written as null.
+    std::string json(const CaptureOptions& options, const TechniqueSettings& techniques = TechniqueSettings()) const;
 
     // The value of a numeric figure; 0 when there is none of that name.
     double value(const std::string& name) const;

@@ -345,7 +345,7 @@ int runCapture(const CaptureOptions& options)
         if (!options.csvFile.empty())
             written = writeFiguresFile(options.csvFile, table.csv()) && written;
         if (!options.jsonFile.empty())
-            written = writeFiguresFile(options.jsonFile, report.json(options)) && written;
+            written = writeFiguresFile(options.jsonFile, report.json(options, session.frame.view.techniques)) && written;
 
         if (glGetError() != GL_NO_ERROR)
             status = 3;

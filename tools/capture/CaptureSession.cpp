@@ -1,6 +1,7 @@
 #include "CaptureSession.h"
 
 #include "app/Settings.h"
+#include "app/TechniqueSettingsStart.h"
 #include "common/Console.h"
 #include "common/StartupProfile.h"
 #include "gpu/Screenshot.h"
@@ -18,6 +19,8 @@ CaptureSession::CaptureSession(const CaptureOptions& options, StartupProfile* pr
     , camera(frame.camera)
     , settings(options)
 {
+    // Before the set-up, which makes the shadow maps at the sizes the settings give.
+    frame.view.techniques = startTechniqueSettings(settings.settingsFile, settings.settingAssignments);
     if (!settings.baseline) {
         frame.setup(profile);
         scene = frame.scene.get();
