@@ -46,7 +46,7 @@ const CommandLineCase commandLineCases[] = {
         Answer::Start, {"duck.dae"}, "", {"sun.azimuth=90", "shadow.redraw=whole", "sun.azimuth=45"}, "look.json"},
     {"SetTakesOneWordEachTime", {"--set", "light.ambient=0.5", "a.obj", "b.obj"}, Answer::Start, {"a.obj", "b.obj"},
         "", {"light.ambient=0.5"}},
-    {"SetValueStartingWithADash", {"--set", "sun.azimuth=-0", "a.obj"}, Answer::Start, {"a.obj"}, "",
+    {"SetOfNegativeZero", {"--set", "sun.azimuth=-0", "a.obj"}, Answer::Start, {"a.obj"}, "",
         {"sun.azimuth=-0"}},
     {"SetOfAnUnknownName", {"--set", "sun.size=3"}, Answer::Error, {}, "Unknown technique setting: sun.size"},
     {"SetOutOfRange", {"a.obj", "--set", "sun.elevation=90"}, Answer::Error, {},

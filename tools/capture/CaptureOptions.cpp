@@ -77,11 +77,12 @@ const char* const passesHelp = "write one frame's images pass by pass into DIR";
 const char* const viewHelp = "draw with a debug view (final, albedo, normals, shading-normals, sun, lamp,\n"
                              "           layers, tessellation, mip, overdraw, uv); overdraw also prints the fragments per\n"
                              "           pixel that each window pass adds";
-const char* const setHelp = "set a technique setting (repeatable, in the order given, after the --settings file)";
+const char* const setHelp = "set a technique setting (repeatable, applied in the order given after the\n"
+                            "           --settings file; --list-settings lists them)";
 const char* const settingsHelp = "read technique settings from the JSON file FILE";
 const char* const compareHelp
-    = "draw the frame's right part with this one change to the settings (repeatable), or with\n"
-      "           the debug view VIEW (a name --view takes)";
+    = "draw the right part of the frame with this change to the settings (repeatable: every\n"
+      "           change given), or with the debug view VIEW (a name --view takes)";
 const char* const listSettingsHelp = "print every technique setting: its name, default, range and meaning";
 
 // Thrown from an option's callback, which runs as the option is read: the first bad value in
