@@ -95,8 +95,14 @@ const char* afterPrefix(const char* name)
 
 void meaningTooltip(const TechniqueSettingInfo& info)
 {
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        ImGui::SetTooltip("%s: %s", info.name, info.meaning);
+    if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        return;
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 24.0f);
+    ImGui::TextUnformatted(info.name);
+    ImGui::TextDisabled("%s", info.meaning);
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
 }
 
 } // namespace

@@ -40,7 +40,7 @@ struct PanelPlacement {
 };
 
 // The viewer's on-screen panel: frame figures, switches, camera, animation, the object in view,
-// flights, screenshots and the controls. The drawing is ImGui calls between an ImGuiLayer's
+// flights, screenshots, the techniques' settings and the controls. The drawing is ImGui calls between an ImGuiLayer's
 // begin and end; the state it keeps is in GL-free pieces of its own. What it changes it
 // changes through the input controller's actions or in the view state, never in another
 // object's fields.
