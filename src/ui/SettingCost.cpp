@@ -113,8 +113,12 @@ std::string milliseconds(double value)
 
 } // namespace
 
+std::string settingCostFrames(const SettingCost::Result& result)
+{
+    return "frame " + milliseconds(result.beforeMilliseconds) + " ms -> " + milliseconds(result.afterMilliseconds) + " ms";
+}
+
 std::string settingCostLine(const SettingCost::Result& result)
 {
-    return settingChangeText(result.from, result.to) + ": frame " + milliseconds(result.beforeMilliseconds) + " ms -> "
-        + milliseconds(result.afterMilliseconds) + " ms";
+    return settingChangeText(result.from, result.to) + ": " + settingCostFrames(result);
 }

@@ -63,5 +63,7 @@ private:
 // "NAME: OLD -> NEW" for each setting that differs, in the table's order, joined by ", "; past
 // a few of them the rest are counted.
 std::string settingChangeText(const TechniqueSettings& from, const TechniqueSettings& to);
+// "frame BEFORE ms -> AFTER ms".
+std::string settingCostFrames(const SettingCost::Result& result);
 // "NAME: OLD -> NEW: frame BEFORE ms -> AFTER ms".
 std::string settingCostLine(const SettingCost::Result& result);

@@ -157,36 +157,33 @@ void ViewerPanel::frameSection()
 void ViewerPanel::frameGraph()
 {
     const std::vector<float>& times = history.milliseconds();
-    char overlay[64];
-    std::snprintf(overlay, sizeof overlay, "last %.0f s, longest %.0f ms", history.spanSeconds(),
-        history.longestMilliseconds());
-    ImGui::PlotLines("##frametimes", times.data(), static_cast<int>(times.size()), 0, overlay, 0.0f,
+    char span[64];
+    std::snprintf(span, sizeof span, "last %.0f s, longest %.0f ms", history.spanSeconds(), history.longestMilliseconds());
+    // The cost of the last settings change is written in the graph itself, so that nothing
+    // below moves when a change comes.
+    std::string overlay = span;
+    if (cost.measuring()) {
+        overlay += "\nmeasuring a settings change: " + std::to_string(cost.framesToGo()) + " frames to go";
+    } else if (!cost.results().empty()) {
+        const SettingCost::Result& last = cost.results().back();
+        overlay += "\n" + settingChangeText(last.from, last.to) + "\n" + settingCostFrames(last);
+    }
+    ImGui::PlotLines("##frametimes", times.data(), static_cast<int>(times.size()), 0, overlay.c_str(), 0.0f,
         history.longestMilliseconds() * 1.1f + 1.0f, ImVec2(ImGui::GetContentRegionAvail().x, 60.0f));
     // A settings change is a line across the graph at its frame, the one still measured brighter.
     const std::vector<std::size_t> marks = history.markPlaces();
-    if (!marks.empty() && times.size() > 1) {
-        const ImVec2 padding = ImGui::GetStyle().FramePadding;
-        const ImVec2 low(ImGui::GetItemRectMin().x + padding.x, ImGui::GetItemRectMin().y + padding.y);
-        const ImVec2 high(ImGui::GetItemRectMax().x - padding.x, ImGui::GetItemRectMax().y - padding.y);
-        const float step = (high.x - low.x) / static_cast<float>(times.size() - 1);
-        ImDrawList* list = ImGui::GetWindowDrawList();
-        for (std::size_t i = 0; i < marks.size(); ++i) {
-            const float x = low.x + step * static_cast<float>(std::min(marks[i], times.size() - 1));
-            const bool measured = !(cost.measuring() && i + 1 == marks.size());
-            list->AddLine(ImVec2(x, low.y), ImVec2(x, high.y),
-                measured ? IM_COL32(120, 200, 255, 160) : IM_COL32(255, 220, 64, 255), 1.0f);
-        }
-    }
-    // Always one line, unwrapped, so that the sections below keep their places.
-    if (cost.measuring()) {
-        ImGui::TextDisabled("Measuring a settings change: %d frames to go", cost.framesToGo());
-    } else if (!cost.results().empty()) {
-        const std::string line = settingCostLine(cost.results().back());
-        ImGui::TextUnformatted(line.c_str());
-        if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("%s", line.c_str());
-    } else {
-        ImGui::TextDisabled("Settings changes are marked in the graph.");
+    if (marks.empty() || times.size() < 2)
+        return;
+    const ImVec2 padding = ImGui::GetStyle().FramePadding;
+    const ImVec2 low(ImGui::GetItemRectMin().x + padding.x, ImGui::GetItemRectMin().y + padding.y);
+    const ImVec2 high(ImGui::GetItemRectMax().x - padding.x, ImGui::GetItemRectMax().y - padding.y);
+    const float step = (high.x - low.x) / static_cast<float>(times.size() - 1);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const float x = low.x + step * static_cast<float>(std::min(marks[i], times.size() - 1));
+        const bool measured = !(cost.measuring() && i + 1 == marks.size());
+        list->AddLine(ImVec2(x, low.y), ImVec2(x, high.y),
+            measured ? IM_COL32(120, 200, 255, 160) : IM_COL32(255, 220, 64, 255), 1.0f);
     }
 }
 
