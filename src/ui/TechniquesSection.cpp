@@ -24,8 +24,10 @@ const char* numberFormat(const TechniqueSettingInfo& info)
     return info.maximum - info.minimum <= 10.0f ? "%.2f" : "%.1f";
 }
 
-// The setting's widget of its kind; true when it changed the value.
-bool settingWidget(const TechniqueSettingInfo& info, TechniqueSettings& settings, const char* id)
+// The setting's widget of its kind; true when it changed the value. placed is told each option
+// of an open combo right after it is drawn.
+bool settingWidget(const TechniqueSettingInfo& info, TechniqueSettings& settings, const char* id,
+    const std::function<void(const std::string&)>& placed)
 {
     switch (info.kind) {
     case SettingKind::Number: {
@@ -41,10 +43,12 @@ bool settingWidget(const TechniqueSettingInfo& info, TechniqueSettings& settings
         if (ImGui::BeginCombo(id, std::to_string(value).c_str())) {
             for (int candidate : info.choices) {
                 const bool chosen = candidate == value;
-                if (ImGui::Selectable(std::to_string(candidate).c_str(), chosen) && !chosen) {
+                const std::string text = std::to_string(candidate);
+                if (ImGui::Selectable(text.c_str(), chosen) && !chosen) {
                     value = candidate;
                     changed = true;
                 }
+                placed(text);
                 if (chosen)
                     ImGui::SetItemDefaultFocus();
             }
@@ -70,6 +74,7 @@ bool settingWidget(const TechniqueSettingInfo& info, TechniqueSettings& settings
                     value = candidate == 1 ? ShadowRedrawPolicy::Whole : ShadowRedrawPolicy::Incremental;
                     changed = true;
                 }
+                placed(policyNames[candidate]);
                 if (chosen)
                     ImGui::SetItemDefaultFocus();
             }
@@ -183,7 +188,7 @@ void TechniquesSection::drawSettings(TechniqueSettings& settings)
         place(std::string("reset ") + info.name);
         ImGui::EndDisabled();
         ImGui::SetNextItemWidth(-1.0f);
-        settingWidget(info, settings, "##value");
+        settingWidget(info, settings, "##value", [&](const std::string& option) { place(std::string(info.name) + " " + option); });
         held |= ImGui::IsItemActive();
         place(info.name);
         meaningTooltip(info);
@@ -259,7 +264,7 @@ void TechniquesSection::drawSplit(ViewState& view)
         ImGui::EndCombo();
     }
     const TechniqueSettingInfo& info = table[split.setting];
-    settingWidget(info, split.rightValue, "Right value");
+    settingWidget(info, split.rightValue, "Right value", [&](const std::string& option) { place("right " + option); });
     meaningTooltip(info);
     ImGui::PopID();
 }

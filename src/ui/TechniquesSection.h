@@ -31,7 +31,8 @@ public:
     bool editing() const { return held; }
 
     // Where a control stood in the last frame drawn, or null when it was not drawn: "NAME" for a
-    // setting's widget, "reset NAME" for its reset button, else the control's label ("Techniques"
+    // setting's widget, "NAME OPTION" for an option of its open combo ("sunShadow.mapSize 1024"),
+    // "reset NAME" for its reset button, else the control's label ("Techniques"
     // for the header, "Reset all", "Save", "Load", "Split view", "a setting", "a debug view"). As
     // the panel's lastRect, it lets a test click them where they are.
     const PanelRect* placeOf(const std::string& what) const;

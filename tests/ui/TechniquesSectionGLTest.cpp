@@ -109,7 +109,13 @@ protected:
         frame(at);
     }
 
-    void click(const std::string& what) { click(centre(placeOf(what))); }
+    // Where the control stands once the pointer is over it: a combo's options stand where they
+    // are only from the second frame their list is shown.
+    void click(const std::string& what)
+    {
+        frame(centre(placeOf(what)));
+        click(centre(placeOf(what)));
+    }
 
     // The section is closed at first, as every section but the first two.
     void openSection()
@@ -184,6 +190,34 @@ TEST_F(TechniquesPanel, ASliderEditsItsSettingWithinItsRangeAndIsOneChangeWhenRe
     moved.ambient = ambient.maximum;
     EXPECT_EQ(panel->cost.measuringTo(), moved);
     EXPECT_EQ(panel->history.markPlaces().size(), 1u) << "and one mark in the frame graph";
+}
+
+TEST_F(TechniquesPanel, ACombosOptionSetsItsChoice)
+{
+    struct Case {
+        const char* setting;
+        const char* option;
+        void (*expect)(TechniqueSettings&);
+    };
+    const Case cases[] = {
+        {"sunShadow.mapSize", "1024", [](TechniqueSettings& s) { s.sunMapSize = 1024; }},
+        {"lampShadow.filter", "16", [](TechniqueSettings& s) { s.lampShadowFilter = 16; }},
+        {"shadow.redraw", "whole", [](TechniqueSettings& s) { s.shadowRedraw = ShadowRedrawPolicy::Whole; }},
+    };
+    openSection();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        view.techniques = TechniqueSettings();
+        frame();
+        click(c.setting);
+        ASSERT_NE(panel->techniques.placeOf(std::string(c.setting) + " " + c.option), nullptr) << "the combo opened";
+        click(std::string(c.setting) + " " + c.option);
+        TechniqueSettings expected;
+        c.expect(expected);
+        EXPECT_EQ(view.techniques, expected);
+        frame();
+        EXPECT_EQ(panel->techniques.placeOf(std::string(c.setting) + " " + c.option), nullptr) << "and closed";
+    }
 }
 
 TEST_F(TechniquesPanel, TheSplitControlsSetTheSplitViewFromTheLeft)
