@@ -180,18 +180,22 @@ void TechniquesSection::drawSettings(TechniqueSettings& settings)
         meaningTooltip(info);
         ImGui::SameLine();
         ImGui::TextDisabled("default %s", settingValueText(info, defaults).c_str());
-        const float resetWidth = ImGui::CalcTextSize("Reset").x + ImGui::GetStyle().FramePadding.x * 2.0f;
-        ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - resetWidth));
-        ImGui::BeginDisabled(isAtDefault(info, settings));
-        if (ImGui::SmallButton("Reset"))
-            resetToDefault(info, settings);
-        place(std::string("reset ") + info.name);
-        ImGui::EndDisabled();
-        ImGui::SetNextItemWidth(-1.0f);
-        settingWidget(info, settings, "##value", [&](const std::string& option) { place(std::string(info.name) + " " + option); });
+        // The widget and its reset on one line, the reset at the right edge however narrow the
+        // window.
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float resetWidth = ImGui::CalcTextSize("Reset").x + style.FramePadding.x * 2.0f;
+        ImGui::SetNextItemWidth(std::max(1.0f, ImGui::GetContentRegionAvail().x - resetWidth - style.ItemSpacing.x));
+        settingWidget(info, settings, "##value",
+            [&](const std::string& option) { place(std::string(info.name) + " " + option); });
         held |= ImGui::IsItemActive();
         place(info.name);
         meaningTooltip(info);
+        ImGui::SameLine();
+        ImGui::BeginDisabled(isAtDefault(info, settings));
+        if (ImGui::Button("Reset"))
+            resetToDefault(info, settings);
+        place(std::string("reset ") + info.name);
+        ImGui::EndDisabled();
         ImGui::PopID();
     }
 }
