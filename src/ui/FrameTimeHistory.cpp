@@ -15,6 +15,7 @@ void FrameTimeHistory::add(float deltaTime)
     if (!std::isfinite(deltaTime) || deltaTime < 0.0f)
         return;
     times.push_back(deltaTime * 1000.0f);
+    ++added;
     // Drop the oldest frames while the rest still cover the time shown; the newest one stays
     // even when it alone is longer. Sums are in milliseconds, where common frame times add up
     // without rounding.
@@ -27,6 +28,25 @@ void FrameTimeHistory::add(float deltaTime)
     }
     times.erase(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(drop));
     span = std::accumulate(times.begin(), times.end(), 0.0f) / 1000.0f;
+    const std::uint64_t first = added - times.size();
+    marks.erase(std::remove_if(marks.begin(), marks.end(), [first](std::uint64_t frame) { return frame < first; }),
+        marks.end());
+}
+
+void FrameTimeHistory::mark()
+{
+    // Two changes before the next frame share its mark.
+    if (marks.empty() || marks.back() != added)
+        marks.push_back(added);
+}
+
+std::vector<std::size_t> FrameTimeHistory::markPlaces() const
+{
+    const std::uint64_t first = added - times.size();
+    std::vector<std::size_t> places;
+    for (std::uint64_t frame : marks)
+        places.push_back(static_cast<std::size_t>(frame - first));
+    return places;
 }
 
 float FrameTimeHistory::framesPerSecond() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // The frame times of the last few seconds, oldest first, for the panel's graph and its frames
@@ -19,9 +20,18 @@ public:
     float longestMilliseconds() const;
     float spanSeconds() const { return span; }
 
+    // Marks the frame to be added next, the first a settings change can take effect in, for the
+    // graph to show where it came. A mark goes with its frame when that frame is dropped.
+    void mark();
+    // The marks' places among milliseconds(), oldest first; a mark whose frame has not been
+    // added yet stands at milliseconds().size().
+    std::vector<std::size_t> markPlaces() const;
+
 private:
     float seconds;
     std::size_t maxFrames;
     std::vector<float> times;
     float span = 0.0f; // the kept times added up, in seconds
+    std::uint64_t added = 0; // frames added since the start; the first kept one is added - times.size()
+    std::vector<std::uint64_t> marks; // the marked frames' numbers since the start
 };

@@ -25,8 +25,10 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -38,13 +40,20 @@ float groundBelow(const Camera& camera)
 } // namespace
 
 ViewerPanel::ViewerPanel(const PanelContext& context, const PanelPlacement& placement)
-    : speed(*context.camera)
+    : techniques(context.settingsFile)
+    , speed(*context.camera)
     , context(context)
     , placement(placement)
 {
 }
 
 ViewerPanel::~ViewerPanel() = default;
+
+void ViewerPanel::addFrameTime(float deltaTime)
+{
+    history.add(deltaTime);
+    cost.addFrame(deltaTime * 1000.0f);
+}
 
 bool ViewerPanel::hasSomethingToDraw(float secondsShown) const
 {
@@ -92,11 +101,15 @@ void ViewerPanel::drawPanel()
         flightsSection();
         screenshotSection();
         drawViewSection(view());
+        techniques.draw(view(), cost);
         shadowMapsSection();
         passCountsSection(context.tools->lastCounts, frameSectionOpen);
         shaderReloadSection(context.tools->shaderReloader(), *context.input);
         controlsSection();
     }
+    // After every section that may change them: a held slider is not a change yet.
+    if (cost.observe(view().techniques, techniques.editing()))
+        history.mark();
     const ImVec2 pos = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();
     rect = PanelRect {pos.x, pos.y, size.x, size.y};
@@ -129,11 +142,7 @@ void ViewerPanel::frameSection()
     const std::vector<float>& times = history.milliseconds();
     const float latest = times.empty() ? 0.0f : times.back();
     ImGui::Text("%.1f frames/s   last frame %.1f ms", history.framesPerSecond(), latest);
-    char overlay[64];
-    std::snprintf(overlay, sizeof overlay, "last %.0f s, longest %.0f ms", history.spanSeconds(),
-        history.longestMilliseconds());
-    ImGui::PlotLines("##frametimes", times.data(), static_cast<int>(times.size()), 0, overlay, 0.0f,
-        history.longestMilliseconds() * 1.1f + 1.0f, ImVec2(ImGui::GetContentRegionAvail().x, 60.0f));
+    frameGraph();
     const FrameFigures& figures = context.tools->lastFigures;
     if (!figures.valid) {
         ImGui::TextDisabled("Pass times after the first second.");
@@ -143,6 +152,39 @@ void ViewerPanel::frameSection()
     for (int i = 0; i < passCount; ++i)
         ImGui::BulletText("%-11s %6.1f", PassProfiler::name(static_cast<Pass>(i)),
             figures.passMilliseconds[static_cast<size_t>(i)]);
+}
+
+void ViewerPanel::frameGraph()
+{
+    const std::vector<float>& times = history.milliseconds();
+    char span[64];
+    std::snprintf(span, sizeof span, "last %.0f s, longest %.0f ms", history.spanSeconds(), history.longestMilliseconds());
+    // The cost of the last settings change is written in the graph itself, so that nothing
+    // below moves when a change comes.
+    std::string overlay = span;
+    if (cost.measuring()) {
+        overlay += "\nmeasuring a settings change: " + std::to_string(cost.framesToGo()) + " frames to go";
+    } else if (!cost.results().empty()) {
+        const SettingCost::Result& last = cost.results().back();
+        overlay += "\n" + settingChangeText(last.from, last.to) + "\n" + settingCostFrames(last);
+    }
+    ImGui::PlotLines("##frametimes", times.data(), static_cast<int>(times.size()), 0, overlay.c_str(), 0.0f,
+        history.longestMilliseconds() * 1.1f + 1.0f, ImVec2(ImGui::GetContentRegionAvail().x, 60.0f));
+    // A settings change is a line across the graph at its frame, the one still measured brighter.
+    const std::vector<std::size_t> marks = history.markPlaces();
+    if (marks.empty() || times.size() < 2)
+        return;
+    const ImVec2 padding = ImGui::GetStyle().FramePadding;
+    const ImVec2 low(ImGui::GetItemRectMin().x + padding.x, ImGui::GetItemRectMin().y + padding.y);
+    const ImVec2 high(ImGui::GetItemRectMax().x - padding.x, ImGui::GetItemRectMax().y - padding.y);
+    const float step = (high.x - low.x) / static_cast<float>(times.size() - 1);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const float x = low.x + step * static_cast<float>(std::min(marks[i], times.size() - 1));
+        const bool measured = !(cost.measuring() && i + 1 == marks.size());
+        list->AddLine(ImVec2(x, low.y), ImVec2(x, high.y),
+            measured ? IM_COL32(120, 200, 255, 160) : IM_COL32(255, 220, 64, 255), 1.0f);
+    }
 }
 
 void ViewerPanel::animationSection()

@@ -2,10 +2,14 @@
 
 #include "ui/CameraSpeed.h"
 #include "ui/FrameTimeHistory.h"
+#include "ui/PanelRect.h"
 #include "ui/PanelVisibility.h"
+#include "ui/SettingCost.h"
 #include "ui/StartHint.h"
+#include "ui/TechniquesSection.h"
 
 #include <memory>
+#include <string>
 
 class Camera;
 class InputController;
@@ -21,6 +25,9 @@ struct PanelContext {
     InputController* input = nullptr;
     ViewerTools* tools = nullptr;
     ViewState* view = nullptr;
+    // The technique settings file the viewer was started with (--settings); empty: none, and the
+    // panel saves to and loads from "techniques.json".
+    std::string settingsFile;
 };
 
 // The panel's window when it is first shown, in window coordinates; the user may move and
@@ -32,16 +39,8 @@ struct PanelPlacement {
     float height = 780.0f;
 };
 
-// A rectangle of the window in pixels, top-left origin.
-struct PanelRect {
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-};
-
 // The viewer's on-screen panel: frame figures, switches, camera, animation, the object in view,
-// flights, screenshots and the controls. The drawing is ImGui calls between an ImGuiLayer's
+// flights, screenshots, the techniques' settings and the controls. The drawing is ImGui calls between an ImGuiLayer's
 // begin and end; the state it keeps is in GL-free pieces of its own. What it changes it
 // changes through the input controller's actions or in the view state, never in another
 // object's fields.
@@ -53,8 +52,8 @@ public:
     ViewerPanel(const ViewerPanel&) = delete;
     ViewerPanel& operator=(const ViewerPanel&) = delete;
 
-    // Once a frame with its duration, for the graph.
-    void addFrameTime(float deltaTime) { history.add(deltaTime); }
+    // Once a frame with its duration, for the graph and the cost of a settings change.
+    void addFrameTime(float deltaTime);
     // Whether anything is to be drawn at this many seconds after the first frame.
     bool hasSomethingToDraw(float secondsShown) const;
     // Draws the panel when shown, else the start hint while it lasts.
@@ -69,6 +68,8 @@ public:
 
     PanelVisibility visibility;
     FrameTimeHistory history;
+    SettingCost cost;
+    TechniquesSection techniques;
     CameraSpeed speed;
     StartHint hint;
     bool markObject = true;
@@ -86,6 +87,7 @@ private:
     void shadowMapsSection();
     void controlsSection();
     void markObjectInView(int index);
+    void frameGraph();
     void layoutSaveLine();
 
     PanelContext context;

@@ -43,7 +43,7 @@ Viewer::Viewer(GLFWwindow* window, int width, int height, const std::vector<std:
 
     tools = std::make_unique<ViewerTools>();
     panel = std::make_unique<PanelHost>(
-        window, PanelContext {frame->scene.get(), &frame->camera, controller.get(), tools.get(), &frame->view});
+        window, PanelContext {frame->scene.get(), &frame->camera, controller.get(), tools.get(), &frame->view, std::string()});
 
     // Keys pressed while loading are queued with the window system: take them in now and drop
     // them, so that none acts in the first frames, whose frame time is the whole load.

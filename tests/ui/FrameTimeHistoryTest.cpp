@@ -69,4 +69,28 @@ TEST(FrameTimeHistory, InvalidTimesAreNotFrames)
     EXPECT_EQ(history.framesPerSecond(), 0.0f) << "a zero-length frame gives no rate rather than infinity";
 }
 
+TEST(FrameTimeHistory, MarksStayWithTheirFramesAndGoWithThem)
+{
+    FrameTimeHistory history(1.0f);
+    for (int i = 0; i < 5; ++i)
+        history.add(0.1f);
+    history.mark();
+    history.mark(); // two changes before one frame: one mark
+    using Places = std::vector<std::size_t>;
+    EXPECT_EQ(history.markPlaces(), Places {5}) << "the frame to come, not yet added";
+    history.add(0.1f);
+    history.add(0.1f);
+    history.mark();
+    EXPECT_EQ(history.markPlaces(), (Places {5, 7}));
+    for (int i = 0; i < 4; ++i)
+        history.add(0.1f); // 11 frames of 0.1 s: the first one drops
+    ASSERT_EQ(history.milliseconds().size(), 10u);
+    EXPECT_EQ(history.markPlaces(), (Places {4, 6})) << "the marks move with their frames";
+    history.add(0.55f); // now the last five short frames and this one cover the second
+    ASSERT_EQ(history.milliseconds().size(), 6u);
+    EXPECT_EQ(history.markPlaces(), Places {1}) << "the first mark went with its frame";
+    history.add(2.0f);
+    EXPECT_TRUE(history.markPlaces().empty());
+}
+
 } // namespace

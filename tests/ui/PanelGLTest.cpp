@@ -109,7 +109,7 @@ protected:
     InputController input {&camera, &view, window.port()};
     ViewerTools tools;
     ViewerPanel panel {
-        PanelContext {&scene, &camera, &input, &tools, &view}, PanelPlacement {30.0f, 20.0f, 150.0f, 170.0f}};
+        PanelContext {&scene, &camera, &input, &tools, &view, std::string()}, PanelPlacement {30.0f, 20.0f, 150.0f, 170.0f}};
     std::unique_ptr<ImGuiLayer> layer;
 };
 
