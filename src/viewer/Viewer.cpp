@@ -11,7 +11,7 @@
 #include <GLFW/glfw3.h>
 
 Viewer::Viewer(GLFWwindow* window, int width, int height, const std::vector<std::string>& files,
-    const ImportLimits& importLimits, const TechniqueSettings& techniques)
+    const ImportLimits& importLimits, const TechniqueSettings& techniques, const std::string& settingsFile)
     : window(window)
     , frame(std::make_unique<ViewerFrame>(width, height))
 {
@@ -43,7 +43,7 @@ Viewer::Viewer(GLFWwindow* window, int width, int height, const std::vector<std:
 
     tools = std::make_unique<ViewerTools>();
     panel = std::make_unique<PanelHost>(
-        window, PanelContext {frame->scene.get(), &frame->camera, controller.get(), tools.get(), &frame->view, std::string()});
+        window, PanelContext {frame->scene.get(), &frame->camera, controller.get(), tools.get(), &frame->view, settingsFile});
 
     // Keys pressed while loading are queued with the window system: take them in now and drop
     // them, so that none acts in the first frames, whose frame time is the whole load.

@@ -23,9 +23,10 @@ public:
     // one and restores a saved layout, then drops the keys pressed while loading. The model
     // files are imported while the first frames are drawn and join the town in front of the
     // camera's start as each is ready, each import process held to importLimits. The frames
-    // start with the techniques' settings given.
+    // start with the techniques' settings given; the panel saves and loads them in settingsFile
+    // (empty: its own default name).
     Viewer(GLFWwindow* window, int width, int height, const std::vector<std::string>& files,
-        const ImportLimits& importLimits, const TechniqueSettings& techniques);
+        const ImportLimits& importLimits, const TechniqueSettings& techniques, const std::string& settingsFile);
     // Releases the GL objects while the context is still current.
     ~Viewer();
     Viewer(const Viewer&) = delete;

@@ -24,7 +24,8 @@ int main(int argc, char** argv)
     if (!window)
         return status;
     {
-        Viewer viewer(window, settings.width, settings.height, options.files, settings.importLimits, techniques);
+        Viewer viewer(window, settings.width, settings.height, options.files, settings.importLimits, techniques,
+            options.settingsFile);
         viewer.run();
     }
     glfwTerminate();
