@@ -33,6 +33,9 @@ void DirectionalShadowPass::draw(const FrameContext& frame, const shadow::Shadow
     if (!maps || state.framebuffer == 0 || !plan.anything())
         return;
     state.lines = frame.switches.wireframe;
+    // The maps may have been resized since they were aimed at.
+    state.viewportWidth = maps->shadowWidth;
+    state.viewportHeight = maps->shadowHeight;
     applyPassState(state);
     maps->beginDirectionalPass(plan);
 

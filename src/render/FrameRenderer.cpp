@@ -80,6 +80,8 @@ FrameContext FrameRenderer::beginFrame(
     frame.debug = debug;
     frame.techniques = techniques;
     if (maps) {
+        // Sizes first: the plan then redraws a resized map whole.
+        maps->resize(techniques.sunMapSize, techniques.lampMapSize);
         frame.directionalShadowMap = maps->depthMap;
         frame.pointShadowMap = maps->depthCubeMap;
         casters.plan(frame, scene.objects ? *scene.objects : noObjects, *maps, directionalShadow.program.id,

@@ -47,6 +47,9 @@ void PointShadowPass::drawCasters(const FrameContext& frame, const shadow::MapRe
     const std::vector<SceneObject>& objects, Renderer& renderer)
 {
     state.lines = frame.switches.wireframe;
+    // The maps may have been resized since they were aimed at.
+    state.viewportWidth = maps->pointShadowSize;
+    state.viewportHeight = maps->pointShadowSize;
     applyPassState(state);
     maps->beginPointPass(plan);
     if (!plan.whole) {

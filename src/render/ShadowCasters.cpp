@@ -80,5 +80,5 @@ void ShadowCasters::plan(const FrameContext& frame, const std::vector<SceneObjec
         state.modelMatrix = object.modelMatrix;
         state.bones = object.animated && object.animator ? &object.animator->finalBoneMatrices : nullptr;
     }
-    redraw.plan(views, states);
+    redraw.plan(views, states, frame.techniques.shadowRedraw);
 }

@@ -16,7 +16,7 @@ struct SceneObject;
 class ShadowCasters {
 public:
     // Plans this frame's redraw of both maps from the objects as they are now, drawn by the
-    // two depth programs of these GL names.
+    // two depth programs of these GL names, by the frame's redraw policy.
     void plan(const FrameContext& frame, const std::vector<SceneObject>& objects, const ShadowMaps& maps,
         unsigned directionalProgram, unsigned cubeProgram);
     void invalidate() { redraw.invalidate(); }

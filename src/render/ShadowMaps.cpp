@@ -8,14 +8,30 @@
 
 #include <algorithm>
 
+namespace {
+
+// Storage of the bound sun map and of the bound cube's six faces, nothing uploaded.
+void specifySunMap(int width, int height)
+{
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, width, height, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+}
+
+void specifyCubeFaces(int size)
+{
+    for (int face = 0; face < bindings::cubeFaceCount; ++face)
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_DEPTH_COMPONENT, size, size, 0, GL_DEPTH_COMPONENT,
+            GL_FLOAT, nullptr);
+}
+
+} // namespace
+
 void ShadowMaps::init()
 {
     glGenFramebuffers(1, &depthMapFBO);
     glGenTextures(1, &depthMap);
     glBindTexture(GL_TEXTURE_2D, depthMap);
     labelObject(GL_TEXTURE, depthMap, "sun shadow map");
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, shadowWidth, shadowHeight, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-        nullptr);
+    specifySunMap(shadowWidth, shadowHeight);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
@@ -34,9 +50,7 @@ void ShadowMaps::init()
     glGenTextures(1, &depthCubeMap);
     glBindTexture(GL_TEXTURE_CUBE_MAP, depthCubeMap);
     labelObject(GL_TEXTURE, depthCubeMap, "lamp shadow cube map");
-    for (int face = 0; face < bindings::cubeFaceCount; ++face)
-        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_DEPTH_COMPONENT, pointShadowSize, pointShadowSize, 0,
-            GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    specifyCubeFaces(pointShadowSize);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -49,6 +63,37 @@ void ShadowMaps::init()
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool ShadowMaps::resize(int sunSide, int lampSide)
+{
+    sunSide = std::max(sunSide, 1);
+    lampSide = std::max(lampSide, 1);
+    const bool sunChanges = sunSide != shadowWidth || sunSide != shadowHeight;
+    const bool lampChanges = lampSide != pointShadowSize;
+    shadowWidth = shadowHeight = sunSide;
+    pointShadowSize = lampSide;
+    if (depthMap == 0 || (!sunChanges && !lampChanges))
+        return false;
+    // Mid-frame: the active unit's bindings are put back, and no unpack buffer may turn the
+    // null data into an offset into it.
+    GLint texture2D = 0, textureCube = 0, unpackBuffer = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture2D);
+    glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &textureCube);
+    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    if (sunChanges) {
+        glBindTexture(GL_TEXTURE_2D, depthMap);
+        specifySunMap(shadowWidth, shadowHeight);
+    }
+    if (lampChanges) {
+        glBindTexture(GL_TEXTURE_CUBE_MAP, depthCubeMap);
+        specifyCubeFaces(pointShadowSize);
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture2D));
+    glBindTexture(GL_TEXTURE_CUBE_MAP, static_cast<GLuint>(textureCube));
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpackBuffer));
+    return true;
 }
 
 namespace {

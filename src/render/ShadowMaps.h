@@ -13,11 +13,17 @@ public:
     ShadowMaps(const ShadowMaps&) = delete;
     ShadowMaps& operator=(const ShadowMaps&) = delete;
 
-    // The maps' sides in texels.
+    // The maps' sides in texels when nothing asks for others (the technique settings' defaults).
     static constexpr int sunMapSize = 4096;
     static constexpr int lampFaceSize = 1024;
 
     void init();
+    // Gives the sun's map sunSide x sunSide texels and each cube face lampSide x lampSide (a
+    // side under 1 is taken as 1), re-specifying only a map whose size differs: its GL name
+    // and parameters stay, its content is undefined until redrawn (the redraw plan sees the new
+    // size and redraws it whole). Before init it only sets the sizes init makes. True when a
+    // map was re-specified.
+    bool resize(int sunSide, int lampSide);
 
     // The sun's map bound at its size and cleared, culling off: the directional pass draws both
     // faces of every triangle.

@@ -2,6 +2,7 @@
 
 #include "render/CasterBounds.h"
 #include "render/ShadowRegions.h"
+#include "render/TechniqueSettings.h"
 
 #include <glm/glm.hpp>
 
@@ -21,24 +22,32 @@ constexpr int cubeFaces = 6;
 // Texels added around every projected box (see projectBox).
 constexpr int regionMargin = 2;
 
-// What both maps are drawn with; when any of it changes, both maps are redrawn whole.
+// What the maps are drawn with. A change of the sun's part redraws the sun's map whole, a
+// change of the lamp's part the cube whole, a change of the rest both.
 struct ShadowViews {
+    // The sun's part.
     glm::mat4 lightSpace {1.0f};
+    int directionalSize = 0;
+    // The textures drawn into: new targets hold nothing yet.
+    unsigned directionalTarget = 0;
+
+    // The lamp's part.
     std::array<glm::mat4, cubeFaces> faces {};
     glm::vec3 lampPosition {0.0f};
     float farPlane = 0.0f;
-    int directionalSize = 0;
     int cubeSize = 0;
-    // The textures drawn into: new targets hold nothing yet.
-    unsigned directionalTarget = 0;
     unsigned cubeTarget = 0;
-    // The programs the two passes draw with, by GL name: a rebuilt program (a shader reload)
-    // is a new name, and what the old one drew may differ anywhere.
+
+    // Both maps'. The programs the two passes draw with, by GL name: a rebuilt program (a
+    // shader reload) is a new name, and what the old one drew may differ anywhere.
     unsigned directionalProgram = 0;
     unsigned cubeProgram = 0;
     // Triangles drawn as lines (wireframe) or filled.
     bool lines = false;
 
+    bool sameSun(const ShadowViews& other) const;
+    bool sameLamp(const ShadowViews& other) const;
+    bool sameForBoth(const ShadowViews& other) const;
     bool operator==(const ShadowViews& other) const;
     bool operator!=(const ShadowViews& other) const { return !(*this == other); }
 };
@@ -71,8 +80,10 @@ class ShadowRedraw {
 public:
     // Works out this frame's redraw from the objects' states, compared with the last frame's.
     // Objects added at the list's end redraw only where they land; a list that lost objects
-    // redraws both maps whole.
-    void plan(const ShadowViews& views, const std::vector<CasterState>& objects);
+    // redraws both maps whole. The Whole policy redraws both maps whole every frame and still
+    // remembers the frame, so that the next incremental one starts from it.
+    void plan(const ShadowViews& views, const std::vector<CasterState>& objects,
+        ShadowRedrawPolicy policy = ShadowRedrawPolicy::Incremental);
     // Forgets the last frame: the next plan redraws both maps whole. For when something else
     // wrote into the maps.
     void invalidate() { remembered = false; }
@@ -90,12 +101,19 @@ private:
         bool skinned = false;
         std::vector<glm::mat4> bones;
         bool bounded = false;
+        // Where its vertices lie in the world, when bounded and drawn.
+        Box world;
         TexelRect sunRect;
         std::array<TexelRect, cubeFaces> lampRects {};
     };
 
     static bool sameDraw(const Remembered& before, const CasterState& now);
-    static void locate(Remembered& object, const ShadowViews& views, const CasterState& now);
+    // Takes the object's draw and its world box from now; its rectangles are left as they were.
+    static void take(Remembered& object, const CasterState& now);
+    static void locateInSun(Remembered& object, const ShadowViews& views);
+    static void locateInCube(Remembered& object, const ShadowViews& views);
+    // A map redrawn whole: its whole image, and every caster that reaches into its volume.
+    void planWhole(MapRedraw& map, bool sunMap, const ShadowViews& views, const std::vector<CasterState>& now) const;
 
     bool remembered = false;
     ShadowViews lastViews;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Depth maps of known content for tests of the lit programs, which sample the sun's map and the
@@ -65,6 +66,49 @@ inline MapTexels readMaps(const ShadowMaps& maps)
     glGetTextureImage(maps.depthCubeMap, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
         static_cast<GLsizei>(texels.lamp.size() * sizeof(std::uint32_t)), texels.lamp.data());
     return texels;
+}
+
+// Width and height of each image of a map: the sun's one, or the cube's six faces in GL order.
+struct ImageSide {
+    GLint width = 0;
+    GLint height = 0;
+};
+
+inline std::vector<ImageSide> imageSides(GLuint texture, GLenum target)
+{
+    std::vector<ImageSide> sides;
+    GLint bound = 0;
+    glGetIntegerv(target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_BINDING_CUBE_MAP : GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(target, texture);
+    const int images = target == GL_TEXTURE_CUBE_MAP ? 6 : 1;
+    for (int i = 0; i < images; ++i) {
+        const GLenum image = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(i)
+                                                           : target;
+        ImageSide side;
+        glGetTexLevelParameteriv(image, 0, GL_TEXTURE_WIDTH, &side.width);
+        glGetTexLevelParameteriv(image, 0, GL_TEXTURE_HEIGHT, &side.height);
+        sides.push_back(side);
+    }
+    glBindTexture(target, static_cast<GLuint>(bound));
+    return sides;
+}
+
+// Every image of the sun's map and of the cube found at the sides asked for, as a failure message.
+inline std::string sideErrors(const ShadowMaps& maps, int sunSide, int lampSide)
+{
+    std::string errors;
+    const auto check = [&errors](const std::vector<ImageSide>& sides, int side, const char* what) {
+        for (std::size_t i = 0; i < sides.size(); ++i)
+            if (sides[i].width != side || sides[i].height != side)
+                errors += std::string(what) + " image " + std::to_string(i) + " is " + std::to_string(sides[i].width)
+                    + " x " + std::to_string(sides[i].height) + ", not " + std::to_string(side) + "; ";
+    };
+    check(imageSides(maps.depthMap, GL_TEXTURE_2D), sunSide, "sun");
+    check(imageSides(maps.depthCubeMap, GL_TEXTURE_CUBE_MAP), lampSide, "cube");
+    if (maps.shadowWidth != sunSide || maps.shadowHeight != sunSide || maps.pointShadowSize != lampSide)
+        errors += "the maps' fields are " + std::to_string(maps.shadowWidth) + " x " + std::to_string(maps.shadowHeight)
+            + " and " + std::to_string(maps.pointShadowSize);
+    return errors;
 }
 
 } // namespace shadowfixtures

@@ -1,12 +1,37 @@
 #include "render/ShadowMaps.h"
 
+#include "render/ShadowMapFixtures.h"
 #include "support/GLTestEnvironment.h"
 
 #include <GL/glew.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
+
+struct Parameter {
+    GLenum name;
+    GLint value;
+};
+
+// The parameters init gives each map.
+const Parameter sunParameters[] = {{GL_TEXTURE_MIN_FILTER, GL_NEAREST}, {GL_TEXTURE_MAG_FILTER, GL_NEAREST},
+    {GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER}, {GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER}, {GL_TEXTURE_COMPARE_MODE, GL_NONE}};
+const Parameter cubeParameters[] = {{GL_TEXTURE_MIN_FILTER, GL_NEAREST}, {GL_TEXTURE_MAG_FILTER, GL_NEAREST},
+    {GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE}, {GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE}, {GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE},
+    {GL_TEXTURE_COMPARE_MODE, GL_NONE}};
+
+template <size_t count>
+void expectParameters(GLuint texture, const Parameter (&parameters)[count], const std::string& what)
+{
+    for (const Parameter& p : parameters) {
+        GLint value = 0;
+        glGetTextureParameteriv(texture, p.name, &value);
+        EXPECT_EQ(value, p.value) << what << ", parameter 0x" << std::hex << p.name;
+    }
+}
 
 // One pair of shadow maps for the whole program: the directional map alone takes 64 MB.
 class ShadowMapsState : public gltest::GLTest {
@@ -85,17 +110,7 @@ TEST_F(ShadowMapsState, InitCreatesTheDirectionalDepthMap)
     GLint target = 0;
     glGetTextureParameteriv(maps->depthMap, GL_TEXTURE_TARGET, &target);
     EXPECT_EQ(target, GL_TEXTURE_2D);
-    const struct {
-        GLenum name;
-        GLint value;
-    } parameters[] = {{GL_TEXTURE_MIN_FILTER, GL_NEAREST}, {GL_TEXTURE_MAG_FILTER, GL_NEAREST},
-        {GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER}, {GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER},
-        {GL_TEXTURE_COMPARE_MODE, GL_NONE}};
-    for (const auto& p : parameters) {
-        GLint value = 0;
-        glGetTextureParameteriv(maps->depthMap, p.name, &value);
-        EXPECT_EQ(value, p.value) << "parameter 0x" << std::hex << p.name;
-    }
+    expectParameters(maps->depthMap, sunParameters, "sun");
     GLfloat border[4] = {};
     glGetTextureParameterfv(maps->depthMap, GL_TEXTURE_BORDER_COLOR, border);
     for (float channel : border)
@@ -126,17 +141,7 @@ TEST_F(ShadowMapsState, InitCreatesTheLayeredDepthCubeMap)
         EXPECT_GT(format, 0) << "face " << face;
     }
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-    const struct {
-        GLenum name;
-        GLint value;
-    } parameters[] = {{GL_TEXTURE_MIN_FILTER, GL_NEAREST}, {GL_TEXTURE_MAG_FILTER, GL_NEAREST},
-        {GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE}, {GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE},
-        {GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE}, {GL_TEXTURE_COMPARE_MODE, GL_NONE}};
-    for (const auto& p : parameters) {
-        GLint value = 0;
-        glGetTextureParameteriv(maps->depthCubeMap, p.name, &value);
-        EXPECT_EQ(value, p.value) << "parameter 0x" << std::hex << p.name;
-    }
+    expectParameters(maps->depthCubeMap, cubeParameters, "cube");
 
     GLint layered = GL_FALSE, attached = 0;
     glGetNamedFramebufferAttachmentParameteriv(
@@ -148,6 +153,111 @@ TEST_F(ShadowMapsState, InitCreatesTheLayeredDepthCubeMap)
     expectNoColourBuffers(maps->depthCubeMapFBO);
     EXPECT_EQ(glCheckNamedFramebufferStatus(maps->depthCubeMapFBO, GL_FRAMEBUFFER),
         static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+}
+
+// --- resizing ---
+
+struct SidesCase {
+    const char* name;
+    int sun;
+    int lamp;
+};
+
+class ResizedShadowMaps : public ShadowMapsState, public ::testing::WithParamInterface<SidesCase> {
+protected:
+    void TearDown() override
+    {
+        maps->resize(ShadowMaps::sunMapSize, ShadowMaps::lampFaceSize);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        glDeleteBuffers(1, &unpackBuffer);
+        glDeleteTextures(1, &bystander2D);
+        glDeleteTextures(1, &bystanderCube);
+        ShadowMapsState::TearDown();
+    }
+
+    GLuint unpackBuffer = 0;
+    GLuint bystander2D = 0;
+    GLuint bystanderCube = 0;
+};
+
+// A map of another size is the same texture at that size with the parameters init gave it, still
+// what its framebuffer draws into; one asked for at its own size keeps what it holds. The
+// resize hands back the active unit's textures and an unpack buffer that was bound (which would
+// otherwise be read as the images' data: too small, an error).
+TEST_P(ResizedShadowMaps, AreTheSameTexturesAtTheNewSizesWithTheirParameters)
+{
+    const SidesCase& c = GetParam();
+    const GLuint sunName = maps->depthMap;
+    const GLuint cubeName = maps->depthCubeMap;
+    const float kept = 0.25f;
+    glClearTexImage(maps->depthMap, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &kept);
+    glClearTexImage(maps->depthCubeMap, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &kept);
+
+    glActiveTexture(GL_TEXTURE3);
+    glGenTextures(1, &bystander2D);
+    glGenTextures(1, &bystanderCube);
+    glBindTexture(GL_TEXTURE_2D, bystander2D);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, bystanderCube);
+    glCreateBuffers(1, &unpackBuffer);
+    glNamedBufferData(unpackBuffer, 16, nullptr, GL_STREAM_DRAW);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, unpackBuffer);
+
+    const bool sunChanges = c.sun != ShadowMaps::sunMapSize;
+    const bool lampChanges = c.lamp != ShadowMaps::lampFaceSize;
+    EXPECT_EQ(maps->resize(c.sun, c.lamp), sunChanges || lampChanges);
+
+    EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE3);
+    EXPECT_EQ(static_cast<GLuint>(integer(GL_TEXTURE_BINDING_2D)), bystander2D);
+    EXPECT_EQ(static_cast<GLuint>(integer(GL_TEXTURE_BINDING_CUBE_MAP)), bystanderCube);
+    EXPECT_EQ(static_cast<GLuint>(integer(GL_PIXEL_UNPACK_BUFFER_BINDING)), unpackBuffer);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    EXPECT_EQ(maps->depthMap, sunName);
+    EXPECT_EQ(maps->depthCubeMap, cubeName);
+    EXPECT_EQ(shadowfixtures::sideErrors(*maps, c.sun, c.lamp), "");
+    expectParameters(maps->depthMap, sunParameters, "sun");
+    expectParameters(maps->depthCubeMap, cubeParameters, "cube");
+    GLfloat border[4] = {};
+    glGetTextureParameterfv(maps->depthMap, GL_TEXTURE_BORDER_COLOR, border);
+    for (float channel : border)
+        EXPECT_EQ(channel, 1.0f);
+    for (const auto& [framebuffer, texture] : {std::pair {maps->depthMapFBO, sunName}, {maps->depthCubeMapFBO, cubeName}}) {
+        GLint attached = 0;
+        glGetNamedFramebufferAttachmentParameteriv(
+            framebuffer, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+        EXPECT_EQ(static_cast<GLuint>(attached), texture);
+        EXPECT_EQ(glCheckNamedFramebufferStatus(framebuffer, GL_FRAMEBUFFER),
+            static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    }
+    // What was not re-specified still holds its depth.
+    float depth = -1.0f;
+    glFinish();
+    if (!sunChanges) {
+        glGetTextureSubImage(maps->depthMap, 0, 7, 9, 0, 1, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, sizeof depth, &depth);
+        EXPECT_NEAR(depth, kept, depthStep) << "sun";
+    }
+    if (!lampChanges) {
+        glGetTextureSubImage(maps->depthCubeMap, 0, 7, 9, 4, 1, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, sizeof depth, &depth);
+        EXPECT_NEAR(depth, kept, depthStep) << "cube";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, ResizedShadowMaps,
+    ::testing::Values(SidesCase {"Defaults", 4096, 1024}, SidesCase {"SmallestSun", 512, 1024},
+        SidesCase {"SmallestCube", 4096, 128}, SidesCase {"BothSmaller", 2048, 256}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ShadowMapSides, BeforeInitOnlyTheSizesChangeAndASideUnderOneIsOne)
+{
+    ShadowMaps maps;
+    EXPECT_FALSE(maps.resize(512, 0));
+    EXPECT_EQ(maps.shadowWidth, 512);
+    EXPECT_EQ(maps.shadowHeight, 512);
+    EXPECT_EQ(maps.pointShadowSize, 1);
+    EXPECT_EQ(maps.depthMap, 0u);
 }
 
 // Reads both maps through a shader the way the lit pass does, outside and inside their range.

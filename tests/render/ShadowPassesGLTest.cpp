@@ -1,5 +1,7 @@
 #include "render/ShadowMaps.h"
 
+#include "animation/Animation.h"
+#include "animation/Animator.h"
 #include "camera/Camera.h"
 #include "environment/Skybox.h"
 #include "environment/Terrain.h"
@@ -18,6 +20,7 @@
 #include <GL/glew.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,20 +112,21 @@ protected:
 
     void runPass(Pass pass, const FrameContext& frame) { scene.frames.runPass(pass, frame, scene.frameScene()); }
 
-    // Both shadow passes of one frame.
-    void shadowPasses()
+    // Both shadow passes of one frame, the animations advanced by deltaTime first.
+    void shadowPasses(const TechniqueSettings& settings = TechniqueSettings(), float deltaTime = frameTime)
     {
-        scene.update(frameTime);
-        const FrameContext frame = scene.beginFrame(viewSize, viewSize, switches);
+        scene.update(deltaTime);
+        const FrameContext frame =
+            scene.frames.beginFrame(scene.frameScene(), viewSize, viewSize, switches, DebugChoice(), settings);
         runPass(Pass::DirectionalShadow, frame);
         runPass(Pass::PointShadow, frame);
     }
 
     // The maps as a whole redraw of the current frame gives them.
-    MapTexels wholeRedraw()
+    MapTexels wholeRedraw(const TechniqueSettings& settings = TechniqueSettings())
     {
         scene.invalidateShadowMaps();
-        shadowPasses();
+        shadowPasses(settings, 0.0f);
         EXPECT_TRUE(redraw().directional().whole);
         EXPECT_TRUE(redraw().cube().whole);
         return readMaps(*maps);
@@ -439,6 +443,234 @@ TEST_F(ShadowPasses, WireframeDrawsBothMapsAsLinesAndTogglingRedrawsThemWhole)
     const MapTexels filledAgain = readMaps(*maps);
     EXPECT_EQ(differing(filledAgain.sun, filled.sun), 0u);
     EXPECT_EQ(differing(filledAgain.lamp, filled.lamp), 0u);
+}
+
+// --- the technique settings ---
+
+struct MapSidesCase {
+    const char* name;
+    int sun;
+    int lamp;
+};
+
+class ShadowMapSides : public ShadowPasses, public ::testing::WithParamInterface<MapSidesCase> {};
+
+// A whole frame at other sides resizes the maps it names (the same textures), redraws them whole
+// and the other not at all; the frames after it redraw only what moves, in the new texels; the
+// default sides come back the same way.
+TEST_P(ShadowMapSides, AFrameResizesTheMapsAndTheyEqualAWholeRedrawAtThatSize)
+{
+    const MapSidesCase& c = GetParam();
+    testing::internal::CaptureStdout();
+    scene.terrain = std::make_unique<Terrain>(scene.terrainShader, scenefixtures::writeFlatHeightmap(dir, 64, 38));
+    scene.skybox = std::make_unique<Skybox>();
+    scene.skybox->setup(scenefixtures::writeSky(dir));
+    testing::internal::GetCapturedStdout();
+    shadowPasses();
+    shadowPasses();
+    const GLuint sunName = maps->depthMap;
+    const GLuint cubeName = maps->depthCubeMap;
+    TechniqueSettings settings;
+    settings.sunMapSize = c.sun;
+    settings.lampMapSize = c.lamp;
+    const bool sunResized = c.sun != ShadowMaps::sunMapSize;
+    const bool lampResized = c.lamp != ShadowMaps::lampFaceSize;
+
+    scene.update(frameTime);
+    scene.frames.render(scene.frameScene(), viewSize, viewSize, switches, nullptr, DebugChoice(), settings);
+    EXPECT_EQ(shadowfixtures::sideErrors(*maps, c.sun, c.lamp), "");
+    EXPECT_EQ(maps->depthMap, sunName);
+    EXPECT_EQ(maps->depthCubeMap, cubeName);
+    EXPECT_EQ(scene.frames.lit.draws, 2u) << "the frame drew its objects";
+    // Nothing moved: only a resized map is redrawn.
+    EXPECT_EQ(redraw().directional().whole, sunResized);
+    EXPECT_EQ(redraw().directional().anything(), sunResized);
+    EXPECT_EQ(redraw().cube().whole, lampResized);
+    EXPECT_EQ(redraw().cube().anything(), lampResized);
+    {
+        const MapTexels resized = readMaps(*maps);
+        const MapTexels full = wholeRedraw(settings);
+        EXPECT_EQ(differing(resized.sun, full.sun), 0u) << "sun map";
+        EXPECT_EQ(differing(resized.lamp, full.lamp), 0u) << "lamp cube";
+    }
+
+    scene.objects[1].modelMatrix = glm::translate(scene.objects[1].modelMatrix, glm::vec3(0.6f, 0.0f, 0.0f));
+    shadowPasses(settings);
+    EXPECT_FALSE(redraw().directional().whole);
+    EXPECT_FALSE(redraw().cube().whole);
+    EXPECT_TRUE(redraw().directional().anything());
+    EXPECT_TRUE(redraw().cube().anything());
+    {
+        const MapTexels kept = readMaps(*maps);
+        const MapTexels full = wholeRedraw(settings);
+        EXPECT_EQ(differing(kept.sun, full.sun), 0u) << "sun map after a move";
+        EXPECT_EQ(differing(kept.lamp, full.lamp), 0u) << "lamp cube after a move";
+    }
+
+    shadowPasses();
+    EXPECT_EQ(shadowfixtures::sideErrors(*maps, ShadowMaps::sunMapSize, ShadowMaps::lampFaceSize), "");
+    EXPECT_EQ(redraw().directional().whole, sunResized);
+    EXPECT_EQ(redraw().cube().whole, lampResized);
+    const MapTexels kept = readMaps(*maps);
+    const MapTexels full = wholeRedraw();
+    EXPECT_EQ(differing(kept.sun, full.sun), 0u) << "sun map at its default side";
+    EXPECT_EQ(differing(kept.lamp, full.lamp), 0u) << "lamp cube at its default side";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, ShadowMapSides,
+    ::testing::Values(MapSidesCase {"Defaults", 4096, 1024}, MapSidesCase {"Sun512", 512, 1024},
+        MapSidesCase {"Sun1024", 1024, 1024}, MapSidesCase {"Sun2048", 2048, 1024}, MapSidesCase {"Lamp128", 4096, 128},
+        MapSidesCase {"Lamp256", 4096, 256}, MapSidesCase {"Lamp512", 4096, 512}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What changes between two frames of a still scene, and which map it redraws (whole) for it.
+struct FrameChangeCase {
+    const char* name;
+    std::function<void(Scene&, TechniqueSettings&)> change;
+    bool sun;
+    bool cube;
+};
+
+const FrameChangeCase frameChanges[] = {
+    {"SunDirection",
+        [](Scene& scene, TechniqueSettings&) {
+            scene.lights->directionalLights[0].direction = glm::vec3(-0.2f, -0.7f, -0.35f);
+            scene.lightSpaceMatrix = scene.lights->directionalLightSpaceMatrix();
+        },
+        true, false},
+    {"LampMoved",
+        [](Scene& scene, TechniqueSettings&) {
+            scene.pointLight.position.x += 0.5f;
+            scene.lights->pointLights[0].position = scene.pointLight.position;
+            scene.shadowTransforms = scene.lights->pointShadowMatrices();
+        },
+        false, true},
+    {"Biases",
+        [](Scene&, TechniqueSettings& t) {
+            t.sunShadowBias = 2.0f;
+            t.groundShadowBias = 0.5f;
+            t.lampShadowBias = 3.0f;
+        },
+        false, false},
+    {"Filters",
+        [](Scene&, TechniqueSettings& t) {
+            t.sunShadowFilter = 1;
+            t.groundShadowFilter = 4;
+            t.lampShadowFilter = 16;
+        },
+        false, false},
+    {"EveryOtherSetting",
+        [](Scene&, TechniqueSettings& t) {
+            t.sunColor = glm::vec3(0.5f);
+            t.lampColor = glm::vec3(0.2f, 0.3f, 0.4f);
+            t.lampReach = 20.0f;
+            t.ambient = 0.4f;
+            t.minTessLevel = 2.0f;
+            t.maxTessLevel = 30.0f;
+            t.minDistance = 5.0f;
+            t.maxDistance = 100.0f;
+            t.segmentsPerScreenHeight = 20.0f;
+            t.normalStrength = 0.5f;
+        },
+        false, false},
+};
+
+class FrameChange : public ShadowPasses, public ::testing::WithParamInterface<FrameChangeCase> {};
+
+TEST_P(FrameChange, RedrawsTheMapsItInvalidatesWholeAndLeavesTheOtherAsItWas)
+{
+    const FrameChangeCase& c = GetParam();
+    shadowPasses();
+    shadowPasses();
+    const MapTexels before = readMaps(*maps);
+    TechniqueSettings settings;
+    c.change(scene, settings);
+
+    shadowPasses(settings);
+    EXPECT_EQ(redraw().directional().whole, c.sun);
+    EXPECT_EQ(redraw().directional().anything(), c.sun);
+    EXPECT_EQ(redraw().cube().whole, c.cube);
+    EXPECT_EQ(redraw().cube().anything(), c.cube);
+    EXPECT_EQ(scene.frames.directionalShadow.draws > 0, c.sun);
+    EXPECT_EQ(scene.frames.pointShadow.draws > 0, c.cube);
+    const MapTexels after = readMaps(*maps);
+    // A new view of a map moves what it holds; the other holds what it held.
+    const auto expectMoved = [](size_t changedTexels, bool moved, const char* what) {
+        if (moved) {
+            EXPECT_GT(changedTexels, 1000u) << what;
+        } else {
+            EXPECT_EQ(changedTexels, 0u) << what;
+        }
+    };
+    expectMoved(differing(after.sun, before.sun), c.sun, "sun map");
+    expectMoved(differing(after.lamp, before.lamp), c.cube, "lamp cube");
+    const MapTexels full = wholeRedraw(settings);
+    EXPECT_EQ(differing(after.sun, full.sun), 0u) << "sun map";
+    EXPECT_EQ(differing(after.lamp, full.lamp), 0u) << "lamp cube";
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, FrameChange, ::testing::ValuesIn(frameChanges),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A one-bone clip that carries its bone along x from -6 to +6 over 40 ticks, at 25 ticks a
+// second: 0.75 units a frame.
+Animation walkClip()
+{
+    Animation clip;
+    clip.duration = 40.0f;
+    clip.ticksPerSecond = 25;
+    clip.bones.emplace_back("root", 0, std::vector<PositionKey> {{{-6, 0, 0}, 0.0f}, {{6, 0, 0}, 40.0f}},
+        std::vector<RotationKey> {}, std::vector<ScaleKey> {});
+    clip.rootNode.name = "root";
+    clip.boneBindings["root"] = BoneBinding {0, glm::mat4(1.0f)};
+    return clip;
+}
+
+// Each frame the walker steps on and the maps are kept by the incremental redraw; the same frame
+// then drawn by the whole-redraw policy, over maps spoilt first, gives the same texels.
+TEST_F(ShadowPasses, TheWholeRedrawPolicyGivesTheIncrementalMapsWhileACharacterWalks)
+{
+    testing::internal::CaptureStdout();
+    Model walker(scenefixtures::writeBox(dir, "walker"), false);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(walker.meshes.size(), 1u);
+    std::vector<Vertex> vertices = walker.meshes[0].vertices;
+    for (Vertex& vertex : vertices) {
+        vertex.boneIds[0] = 0;
+        vertex.weights[0] = 1.0f;
+    }
+    walker.meshes[0] = Mesh(vertices, walker.meshes[0].indices, walker.meshes[0].textures);
+    walker.meshes[0].setupMesh();
+    Animation clip = walkClip();
+    Animator animator(&clip);
+    // In front of the box, past the lamp.
+    scene.addObject(&walker, boxBase + glm::vec3(0.0f, 0.0f, -3.0f), glm::vec3(1.0f, 2.0f, 1.0f), glm::vec3(0.0f),
+        false, &animator, true);
+    TechniqueSettings whole;
+    whole.shadowRedraw = ShadowRedrawPolicy::Whole;
+
+    shadowPasses();
+    const std::vector<std::uint32_t> firstSun = readMaps(*maps).sun;
+    for (int frame = 1; frame <= 5; ++frame) {
+        const std::string at = "frame " + std::to_string(frame);
+        shadowPasses();
+        ASSERT_FALSE(redraw().directional().whole) << at;
+        ASSERT_FALSE(redraw().cube().whole) << at;
+        ASSERT_TRUE(redraw().directional().anything()) << at;
+        ASSERT_TRUE(redraw().cube().anything()) << at;
+        const MapTexels incremental = readMaps(*maps);
+
+        fillMaps(0.25f);
+        shadowPasses(whole, 0.0f);
+        ASSERT_TRUE(redraw().directional().whole) << at;
+        ASSERT_TRUE(redraw().cube().whole) << at;
+        const MapTexels wholeMaps = readMaps(*maps);
+        EXPECT_EQ(differing(incremental.sun, wholeMaps.sun), 0u) << "sun map, " << at;
+        EXPECT_EQ(differing(incremental.lamp, wholeMaps.lamp), 0u) << "lamp cube, " << at;
+        if (frame == 5) {
+            EXPECT_GT(differing(wholeMaps.sun, firstSun), 100u) << "the walker's shadow moved";
+        }
+    }
 }
 
 } // namespace

@@ -209,69 +209,137 @@ TEST_F(Redraw, AnObjectAddedRedrawsOnlyWhereItLandsWithEveryCasterThere)
     EXPECT_FALSE(redraw.cube().anything());
 }
 
-// What changes between two frames, and whether it redraws both maps whole.
+// What changes between two frames, and what each map redraws: whole, or anything at all.
 struct ChangeCase {
     const char* name;
     std::function<void(shadow::ShadowViews&, std::vector<CasterState>&, ShadowRedraw&)> change;
-    bool whole;
-    bool anything;
+    bool sunWhole;
+    bool cubeWhole;
+    bool sunAnything;
+    bool cubeAnything;
+    ShadowRedrawPolicy policy = ShadowRedrawPolicy::Incremental;
 };
 
 std::vector<glm::mat4> restPose(100, glm::mat4(1.0f));
 std::vector<glm::mat4> samePose(100, glm::mat4(1.0f));
 std::vector<glm::mat4> raisedPose(100, transforms::translation({0, 0.5f, 0}));
 
+const auto nothing = [](auto&, auto&, auto&) {};
+
 const ChangeCase changeCases[] = {
-    {"Nothing", [](auto&, auto&, auto&) {}, false, false},
-    {"SunMatrix", [](auto& v, auto&, auto&) { v.lightSpace[3][0] += 0.01f; }, true, true},
-    {"CubeFace", [](auto& v, auto&, auto&) { v.faces[4][3][1] += 0.01f; }, true, true},
-    {"LampMoved", [](auto& v, auto&, auto&) { v.lampPosition.x += 1.0f; }, true, true},
-    {"NewTargets", [](auto& v, auto&, auto&) { v.cubeTarget = 9; }, true, true},
-    {"ObjectAdded", [](auto&, auto& o, auto&) { o.push_back(placed(&modelA, &stillBox, ground)); }, false, true},
-    {"ObjectAddedWithoutBounds", [](auto&, auto& o, auto&) { o.push_back(placed(&modelA, nullptr, ground)); }, true,
+    {"Nothing", nothing, false, false, false, false},
+    // The sun's views: its map alone.
+    {"SunMatrix", [](auto& v, auto&, auto&) { v.lightSpace[3][0] += 0.01f; }, true, false, true, false},
+    {"SunMapSize", [](auto& v, auto&, auto&) { v.directionalSize = 512; }, true, false, true, false},
+    {"NewSunTarget", [](auto& v, auto&, auto&) { v.directionalTarget = 8; }, true, false, true, false},
+    // The lamp's views: the cube alone.
+    {"CubeFace", [](auto& v, auto&, auto&) { v.faces[4][3][1] += 0.01f; }, false, true, false, true},
+    {"LampMoved", [](auto& v, auto&, auto&) { v.lampPosition.x += 1.0f; }, false, true, false, true},
+    {"FarPlane", [](auto& v, auto&, auto&) { v.farPlane = 30.0f; }, false, true, false, true},
+    {"CubeSize", [](auto& v, auto&, auto&) { v.cubeSize = 128; }, false, true, false, true},
+    {"NewCubeTarget", [](auto& v, auto&, auto&) { v.cubeTarget = 9; }, false, true, false, true},
+    // What both passes draw with.
+    {"NewSunProgram", [](auto& v, auto&, auto&) { v.directionalProgram = 7; }, true, true, true, true},
+    {"NewCubeProgram", [](auto& v, auto&, auto&) { v.cubeProgram = 7; }, true, true, true, true},
+    {"Lines", [](auto& v, auto&, auto&) { v.lines = true; }, true, true, true, true},
+    {"WholePolicy", nothing, true, true, true, true, ShadowRedrawPolicy::Whole},
+    {"ObjectAdded", [](auto&, auto& o, auto&) { o.push_back(placed(&modelA, &stillBox, ground)); }, false, false, true,
         true},
-    {"EmptyObjectAdded", [](auto&, auto& o, auto&) { o.push_back(placed(nullptr, nullptr, ground)); }, false, false},
-    {"ObjectRemoved", [](auto&, auto& o, auto&) { o.pop_back(); }, true, true},
+    {"ObjectAddedWithoutBounds", [](auto&, auto& o, auto&) { o.push_back(placed(&modelA, nullptr, ground)); }, true,
+        true, true, true},
+    {"EmptyObjectAdded", [](auto&, auto& o, auto&) { o.push_back(placed(nullptr, nullptr, ground)); }, false, false,
+        false, false},
+    {"ObjectRemoved", [](auto&, auto& o, auto&) { o.pop_back(); }, true, true, true, true},
+    // A map whose views changed is whole; the other redraws the moved caster's regions.
     {"ObjectAddedAndLampMoved",
         [](auto& v, auto& o, auto&) {
             o.push_back(placed(&modelA, &stillBox, ground));
             v.lampPosition.x += 1.0f;
         },
-        true, true},
-    {"Invalidated", [](auto&, auto&, auto& r) { r.invalidate(); }, true, true},
+        false, true, true, true},
+    {"MovedAndSunMatrix",
+        [](auto& v, auto& o, auto&) {
+            o[1].modelMatrix[3][0] += 1.0f;
+            v.lightSpace[3][0] += 0.01f;
+        },
+        true, false, true, true},
+    {"Invalidated", [](auto&, auto&, auto& r) { r.invalidate(); }, true, true, true, true},
     {"MovedWithoutBounds",
         [](auto&, auto& o, auto&) {
             o[1].bounds = nullptr;
             o[1].modelMatrix[3][0] += 1.0f;
         },
-        true, true},
-    {"Moved", [](auto&, auto& o, auto&) { o[1].modelMatrix[3][0] += 1.0f; }, false, true},
-    {"ModelTakenAway", [](auto&, auto& o, auto&) { o[1].model = nullptr; }, false, true},
-    {"ModelSwapped", [](auto&, auto& o, auto&) { o[1].model = &modelA; }, false, true},
-    {"Posed", [](auto&, auto& o, auto&) { o[4].bones = &raisedPose; }, false, true},
-    {"SamePoseInAnotherArray", [](auto&, auto& o, auto&) { o[4].bones = &samePose; }, false, false},
-    {"NoLongerSkinned", [](auto&, auto& o, auto&) { o[4].bones = nullptr; }, false, true},
+        true, true, true, true},
+    {"Moved", [](auto&, auto& o, auto&) { o[1].modelMatrix[3][0] += 1.0f; }, false, false, true, true},
+    {"ModelTakenAway", [](auto&, auto& o, auto&) { o[1].model = nullptr; }, false, false, true, true},
+    {"ModelSwapped", [](auto&, auto& o, auto&) { o[1].model = &modelA; }, false, false, true, true},
+    {"Posed", [](auto&, auto& o, auto&) { o[4].bones = &raisedPose; }, false, false, true, true},
+    {"SamePoseInAnotherArray", [](auto&, auto& o, auto&) { o[4].bones = &samePose; }, false, false, false, false},
+    {"NoLongerSkinned", [](auto&, auto& o, auto&) { o[4].bones = nullptr; }, false, false, true, true},
 };
+
+std::vector<CasterState> changeObjects()
+{
+    return {placed(&modelA, &stillBox, ground + glm::vec3(2, 0, -3)),
+        placed(&modelB, &stillBox, ground + glm::vec3(3, 0, -3)), placed(&modelA, &stillBox, ground),
+        placed(nullptr, nullptr, ground), placed(&modelB, &boneBox, ground + glm::vec3(1, 0, -2), &restPose)};
+}
 
 class RedrawChanges : public ::testing::TestWithParam<ChangeCase> {};
 
-TEST_P(RedrawChanges, RedrawWholeOnlyWhenTheChangeCannotBeBounded)
+// After the change, every object stands in both maps where a plan from nothing puts it, so the
+// frames after it redraw the right regions.
+TEST_P(RedrawChanges, EachMapRedrawsWhatTheChangeInvalidates)
 {
     const ChangeCase& c = GetParam();
     shadow::ShadowViews views = townViews();
-    std::vector<CasterState> objects = {placed(&modelA, &stillBox, ground + glm::vec3(2, 0, -3)),
-        placed(&modelB, &stillBox, ground + glm::vec3(3, 0, -3)), placed(&modelA, &stillBox, ground),
-        placed(nullptr, nullptr, ground), placed(&modelB, &boneBox, ground + glm::vec3(1, 0, -2), &restPose)};
+    std::vector<CasterState> objects = changeObjects();
     ShadowRedraw redraw;
     redraw.plan(views, objects);
     c.change(views, objects, redraw);
-    redraw.plan(views, objects);
-    EXPECT_EQ(redraw.directional().whole, c.whole);
-    EXPECT_EQ(redraw.cube().whole, c.whole);
-    EXPECT_EQ(redraw.directional().anything(), c.anything);
+    redraw.plan(views, objects, c.policy);
+    EXPECT_EQ(redraw.directional().whole, c.sunWhole);
+    EXPECT_EQ(redraw.cube().whole, c.cubeWhole);
+    EXPECT_EQ(redraw.directional().anything(), c.sunAnything);
+    EXPECT_EQ(redraw.cube().anything(), c.cubeAnything);
+
+    ShadowRedraw fresh;
+    fresh.plan(views, objects);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        EXPECT_EQ(redraw.directionalRect(i), fresh.directionalRect(i)) << "object " << i;
+        for (int face = 0; face < 6; ++face)
+            EXPECT_EQ(redraw.faceRect(i, face), fresh.faceRect(i, face)) << "object " << i << ", face " << face;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RedrawChanges, ::testing::ValuesIn(changeCases),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Whole redraws still remember the frame: going back to the incremental redraw keeps the maps
+// while nothing moves and redraws only a moved caster's regions.
+TEST(RedrawPolicy, WholeEveryFrameThenIncrementalFromTheLastFrame)
+{
+    const shadow::ShadowViews views = townViews();
+    std::vector<CasterState> objects = changeObjects();
+    ShadowRedraw redraw;
+    for (int frame = 0; frame < 3; ++frame) {
+        if (frame == 1)
+            objects[1].modelMatrix[3][0] += 1.0f;
+        redraw.plan(views, objects, ShadowRedrawPolicy::Whole);
+        EXPECT_TRUE(redraw.directional().whole) << "frame " << frame;
+        EXPECT_TRUE(redraw.cube().whole) << "frame " << frame;
+        EXPECT_EQ(redraw.directional().casters, (std::vector<size_t> {0, 1, 2, 4})) << "frame " << frame;
+    }
+    redraw.plan(views, objects);
+    EXPECT_FALSE(redraw.directional().anything());
+    EXPECT_FALSE(redraw.cube().anything());
+
+    objects[1].modelMatrix[3][0] += 1.0f;
+    redraw.plan(views, objects);
+    EXPECT_FALSE(redraw.directional().whole);
+    EXPECT_FALSE(redraw.cube().whole);
+    EXPECT_TRUE(redraw.directional().anything());
+    EXPECT_TRUE(contains(redraw.directional().casters, 1));
+}
 
 } // namespace

@@ -26,6 +26,9 @@ const ScaleCase scaleCases[] = {
     {"ClampedToTheMap", {-10, -10, 5000, 20}, 4096, 256, {0, 0, 256, 2}},
     {"EmptyStaysEmpty", {10, 10, 10, 40}, 4096, 256, {0, 0, 0, 0}},
     {"NoMap", {0, 0, 8, 8}, 0, 256, {0, 0, 0, 0}},
+    // The smallest sides the settings offer: the sun's map twice the image, a cube face half.
+    {"SmallestSunMap", {128, 256, 257, 512}, 512, 256, {64, 128, 129, 256}},
+    {"FaceSmallerThanTheImage", {10, 20, 11, 21}, 128, 256, {20, 40, 22, 42}},
 };
 
 class MarksOnTheImage : public ::testing::TestWithParam<ScaleCase> {};
@@ -60,6 +63,28 @@ TEST(PreviewMarksTest, AWholeRedrawMarksTheWholeMaps)
     const PreviewMarks still = previewMarks(redraw, 4096, 1024, 2);
     EXPECT_TRUE(still.sun.empty());
     EXPECT_TRUE(still.face.empty());
+}
+
+// A map resized between two frames is redrawn whole at its new side and marked so; the other
+// map kept what it held and is not marked.
+TEST(PreviewMarksTest, AResizedMapIsMarkedWholeAtItsNewSide)
+{
+    shadow::ShadowRedraw redraw;
+    shadow::ShadowViews views;
+    views.directionalSize = 4096;
+    views.cubeSize = 1024;
+    redraw.plan(views, {});
+    views.directionalSize = 512;
+    redraw.plan(views, {});
+    const PreviewMarks marks = previewMarks(redraw, 512, 1024, 2);
+    EXPECT_EQ(marks.sun, std::vector<TexelRect> {shadow::wholeImage(512)});
+    EXPECT_TRUE(marks.face.empty());
+
+    views.cubeSize = 128;
+    redraw.plan(views, {});
+    const PreviewMarks cube = previewMarks(redraw, 512, 128, 2);
+    EXPECT_TRUE(cube.sun.empty());
+    EXPECT_EQ(cube.face, shadow::wholeImage(128));
 }
 
 } // namespace

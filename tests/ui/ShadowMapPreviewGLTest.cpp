@@ -489,21 +489,25 @@ TEST_F(ShadowMapPreviewTest, MakesLabelledRgba8ImagesOfItsSizeAndFreesThem)
     }
 }
 
-// The maps as the viewer really makes them: full size, its own parameters.
-TEST_F(ShadowMapPreviewTest, ReadsTheViewersOwnShadowMaps)
+// The maps as the viewer really makes them, its own parameters, at the default sides and
+// resized to the smallest the settings offer (a cube face smaller than the image).
+TEST_F(ShadowMapPreviewTest, ReadsTheViewersOwnShadowMapsAtTheirCurrentSides)
 {
     ShadowMaps maps;
     maps.init();
-    fillSunBands(maps.depthMap, maps.shadowWidth);
-    fillCube(maps.depthCubeMap, maps.pointShadowSize);
-
     ShadowMapPreview preview;
-    for (int face : {3, 4}) {
-        spoil(preview);
-        preview.update(maps.depthMap, maps.depthCubeMap, face);
-        expectGreys(readImage(preview.directionalImage(), preview.size()), sunBandProbes, "sun");
-        expectGreys(readImage(preview.pointFaceImage(), preview.size()), faceProbes(face),
-            "lamp face " + std::to_string(face));
+    for (const auto& [sunSide, lampSide] : {std::pair {4096, 1024}, {512, 128}}) {
+        maps.resize(sunSide, lampSide);
+        fillSunBands(maps.depthMap, maps.shadowWidth);
+        fillCube(maps.depthCubeMap, maps.pointShadowSize);
+        const std::string sides = " at " + std::to_string(sunSide) + " and " + std::to_string(lampSide);
+        for (int face : {3, 4}) {
+            spoil(preview);
+            preview.update(maps.depthMap, maps.depthCubeMap, face);
+            expectGreys(readImage(preview.directionalImage(), preview.size()), sunBandProbes, "sun" + sides);
+            expectGreys(readImage(preview.pointFaceImage(), preview.size()), faceProbes(face),
+                "lamp face " + std::to_string(face) + sides);
+        }
     }
 
     glDeleteFramebuffers(1, &maps.depthMapFBO);
