@@ -114,12 +114,26 @@ const SplitCase splitCases[] = {
     {"OverdrawRightAtAThird", 0.3f, DebugView::Final, DebugView::Overdraw, false, noChange, true, 256, 256},
     // A smaller window than the last: the kept copy is made again at its size.
     {"SmallerWindow", 0.5f, DebugView::Final, DebugView::Normals, false, noChange, true, 200, 144},
-    // Settings that reach only uniforms or a program variant. Until the frame reads them the two
-    // whole frames are alike, and the rows check only that the split changes nothing.
+    // Settings that reach only uniforms or a program variant. While the frame does not read a
+    // setting the two whole frames are alike there, and its row checks only that the split
+    // changes nothing.
     {"AmbientRightAtAThird", 0.3f, DebugView::Final, DebugView::Final, false,
         [](TechniqueSettings& s) { s.ambient = 0.6f; }, false, 256, 256},
     {"SunFilterRightAtHalf", 0.5f, DebugView::Final, DebugView::Final, false,
         [](TechniqueSettings& s) { s.sunShadowFilter = 1; }, false, 256, 256},
+    // Shadow inputs: the right part's maps are not the left's, so each part redraws them whole.
+    {"SmallerSunMapRight", 0.5f, DebugView::Final, DebugView::Final, false,
+        [](TechniqueSettings& s) { s.sunMapSize = 1024; }, false, 256, 256},
+    {"SmallerLampCubeRightAtAThird", 0.3f, DebugView::Final, DebugView::Final, false,
+        [](TechniqueSettings& s) { s.lampMapSize = 256; }, false, 256, 256},
+    {"OtherSunRight", 0.5f, DebugView::Final, DebugView::Final, false,
+        [](TechniqueSettings& s) {
+            s.sunAzimuth = 140.0f;
+            s.sunElevation = 30.0f;
+        },
+        false, 256, 256},
+    {"WholeRedrawRight", 0.5f, DebugView::Final, DebugView::Sun, false,
+        [](TechniqueSettings& s) { s.shadowRedraw = ShadowRedrawPolicy::Whole; }, true, 256, 256},
 };
 
 class SplitViewParts : public SplitViewTown, public ::testing::WithParamInterface<SplitCase> {};
