@@ -288,6 +288,14 @@ void InputController::onFramebufferSize(int width, int height)
 
 void InputController::onCursorPos(double xpos, double ypos)
 {
+    cursorX = xpos;
+    if (divider.dragging()) {
+        // The cursor captured again (the panel hidden) lets the divider go.
+        if (!pointerFree || !port.windowSize)
+            divider.release();
+        else
+            divider.move(view->split, xpos, port.windowSize(dividerWindow).width);
+    }
     if (!camera)
         return;
     if (!mouseTurnsCamera || !focused) {
@@ -337,6 +345,18 @@ void InputController::onFocus(bool hasFocus)
 void InputController::onIconify(bool)
 {
     firstMouse = true;
+}
+
+void InputController::onMouseButton(GLFWwindow* eventWindow, int button, int action)
+{
+    if (button != GLFW_MOUSE_BUTTON_LEFT || !view)
+        return;
+    if (action == GLFW_RELEASE) {
+        divider.release();
+    } else if (action == GLFW_PRESS && pointerFree && port.windowSize) {
+        dividerWindow = eventWindow;
+        divider.press(view->split, cursorX, port.windowSize(eventWindow).width);
+    }
 }
 
 void InputController::onDrop(int count, const char** paths)
@@ -427,6 +447,8 @@ void InputController::mouseButtonCallback(GLFWwindow* window, int button, int ac
     InputController* controller = controllerOf(window);
     if (controller && controller->offerEvent.mouseButton)
         controller->offerEvent.mouseButton(window, button, action, mods);
+    if (controller)
+        controller->onMouseButton(window, button, action);
 }
 
 void InputController::cursorEnterCallback(GLFWwindow* window, int entered)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ActionReader.h"
+#include "app/DividerDrag.h"
 #include "app/KeyPresses.h"
 #include "app/WindowPort.h"
 #include "camera/CameraGlide.h"
@@ -70,6 +71,9 @@ public:
     void onKey(int key, int scancode, int action, int mods);
     void onFocus(bool focused);
     void onIconify(bool iconified);
+    // The left button takes and lets go the split view's divider (see pointerFree); the
+    // cursor's motion meanwhile moves it.
+    void onMouseButton(GLFWwindow* window, int button, int action);
     // Files dropped on the window go into the town where the view's centre meets the ground.
     // The window system reports a drag's way across the window as cursor motion just before
     // its drop; the drop undoes the turn that motion made, so the view and the drop's place
@@ -121,6 +125,10 @@ public:
     bool mouseTurnsCamera = true;
     bool scrollZooms = true;
     bool keysAct = true;
+    // Set while the cursor is free and the panel's library does not want the mouse: only then
+    // does a press reach the divider.
+    bool pointerFree = false;
+    DividerDrag divider;
     // Whether the window has the focus. Away from it a captured cursor is let go, and what
     // still comes as cursor motion is a drag from another program passing over the window.
     bool focused = true;
@@ -145,4 +153,7 @@ private:
     float lastTurnTime = 0.0f;
     // The window the current frame's input came from; full screen acts on it.
     GLFWwindow* window = nullptr;
+    // Where the cursor last was across the window, and the window the divider was taken in.
+    double cursorX = 0.0;
+    GLFWwindow* dividerWindow = nullptr;
 };

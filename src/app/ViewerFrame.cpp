@@ -1,6 +1,7 @@
 #include "app/ViewerFrame.h"
 
 #include "app/ViewerCamera.h"
+#include "render/SplitComposite.h"
 #include "scene/AddedModels.h"
 #include "scene/AddedPlacement.h"
 #include "scene/Scene.h"
@@ -33,6 +34,16 @@ void ViewerFrame::render(int width, int height, float deltaTime, PassProfiler* p
     // Never waits: an import still running simply joins a later frame.
     scene->added->takeReady();
     scene->renderFrame(width, height, animationTime, view.switches, profiler, view.debug, view.techniques);
+    if (!view.split.on || width <= 0 || height <= 0)
+        return;
+    const SplitColumns columns = splitColumns(view.split.divider, width);
+    if (!split)
+        split = std::make_unique<SplitComposite>();
+    split->keepLeft(width, height, columns.lineBegin);
+    // The same moment again: a zero step leaves every pose where the first frame put it. Shadow
+    // maps of other inputs are redrawn whole for it, and again for the next frame's left part.
+    scene->renderFrame(width, height, 0.0f, view.switches, profiler, view.split.rightDebug, view.split.right);
+    split->compose(width, height, columns.lineBegin, columns.lineEnd);
 }
 
 void ViewerFrame::openAtStart(const std::vector<std::string>& files)

@@ -11,6 +11,7 @@
 
 class PassProfiler;
 class Scene;
+class SplitComposite;
 class StartupProfile;
 
 // One frame of the viewer, the same for the viewer's window and the capture tool: it owns the
@@ -30,7 +31,10 @@ public:
     // Draws one frame into the bound window at width x height pixels: first the oldest model
     // file whose import has finished joins the town; then the characters advance by the view's
     // clock for a frame of deltaTime seconds, the passes draw with the view's switches and debug view, each
-    // timed by the profiler when one is given.
+    // timed by the profiler when one is given. With the split view on, the frame is drawn twice
+    // at that one moment, the second time with the split's settings and debug view, and the
+    // window ends with the first left of the divider and the second right of it, the line
+    // between; the profiler then times the passes of both.
     void render(int width, int height, float deltaTime, PassProfiler* profiler = nullptr);
 
     // After setup: model files to import on the side, each to stand, once loaded, in the next
@@ -47,6 +51,8 @@ public:
     std::unique_ptr<Scene> scene;
 
 private:
+    // Made when the split view is first drawn.
+    std::unique_ptr<SplitComposite> split;
     // The camera's place and view direction right after setup.
     glm::vec3 startEye {0.0f};
     glm::vec3 startFront {0.0f, 0.0f, 1.0f};

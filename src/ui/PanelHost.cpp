@@ -64,4 +64,5 @@ void PanelHost::applyRoute()
     input->mouseTurnsCamera = route.mouseTurnsCamera;
     input->scrollZooms = route.scrollZooms;
     input->keysAct = route.keysAct;
+    input->pointerFree = panel.visibility.shown() && !layer.wantsMouse();
 }

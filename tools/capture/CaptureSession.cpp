@@ -6,6 +6,7 @@
 #include "common/StartupProfile.h"
 #include "gpu/Screenshot.h"
 #include "render/PassProfiler.h"
+#include "render/TechniqueSettingText.h"
 #include "scene/AddedModels.h"
 #include "scene/Scene.h"
 
@@ -47,6 +48,14 @@ CaptureSession::CaptureSession(const CaptureOptions& options, StartupProfile* pr
     // A recorded path plays by its own time stamps on the scene clock.
     if (!settings.pathFile.empty() && camera.loadPath(settings.pathFile))
         camera.startPlayback(sceneClock);
+    // --compare, once the run's own settings and view are set: the split view, its right part
+    // those changed by the assignments.
+    if (!settings.compareAssignments.empty()) {
+        std::string refusal;
+        if (!comparisonSplit(frame.view.techniques, frame.view.debug, settings.compareAssignments,
+                applySettingAssignment, frame.view.split, refusal))
+            errLine(refusal);
+    }
 }
 
 CaptureSession::~CaptureSession() = default;
