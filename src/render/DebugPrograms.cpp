@@ -7,7 +7,7 @@
 
 namespace {
 
-void copyFrom(const Shader& from, Shader& to, std::vector<DebugPrograms::Copy>* copies)
+void takeUniformsFrom(const Shader& from, Shader& to, std::vector<DebugPrograms::Copy>* copies)
 {
     copyUniformValues(from.id, to.id);
     if (copies)
@@ -30,8 +30,8 @@ void buildPbrPair(DebugPrograms::Variants& set, const std::string& definitions, 
     set.pbrWithoutCut.adopt(withoutCut.id);
     set.pbrWithoutCut.stages = withoutCut.stages;
     withoutCut.id = 0;
-    copyFrom(pbrSource(defaults.pbrWithCut, defaults.litWithCut), set.pbrWithCut, copies);
-    copyFrom(pbrSource(defaults.pbrWithoutCut, defaults.litWithoutCut), set.pbrWithoutCut, copies);
+    takeUniformsFrom(pbrSource(defaults.pbrWithCut, defaults.litWithCut), set.pbrWithCut, copies);
+    takeUniformsFrom(pbrSource(defaults.pbrWithoutCut, defaults.litWithoutCut), set.pbrWithoutCut, copies);
 }
 
 } // namespace
@@ -65,10 +65,10 @@ DebugPrograms::Variants* DebugPrograms::variants(
     buildLightingPrograms(built.litWithCut, built.litWithoutCut, definitions);
     buildTerrainProgram(built.terrain, definitions);
     buildSkyboxProgram(built.sky, definitions);
-    copyFrom(defaults.litWithCut, built.litWithCut, copies);
-    copyFrom(defaults.litWithoutCut, built.litWithoutCut, copies);
-    copyFrom(defaults.terrain, built.terrain, copies);
-    copyFrom(defaults.sky, built.sky, copies);
+    takeUniformsFrom(defaults.litWithCut, built.litWithCut, copies);
+    takeUniformsFrom(defaults.litWithoutCut, built.litWithoutCut, copies);
+    takeUniformsFrom(defaults.terrain, built.terrain, copies);
+    takeUniformsFrom(defaults.sky, built.sky, copies);
     buildPbrPair(built, definitions, defaults, copies);
     sets.push_back(std::move(set));
     return sets.back().programs.get();
@@ -79,18 +79,19 @@ DebugPrograms::Variants* DebugPrograms::variants(DebugView view, const Defaults&
     return variants(debugViewDefinitions(view), defaults);
 }
 
-// The set drawn longest ago goes, unless every set was drawn this frame (a frame that draws
-// more sets than the bound keeps them all until the next).
+// The sets drawn longest ago go until there is room for one more, but none drawn this frame (a
+// frame that draws more sets than the bound keeps them all until the next).
 void DebugPrograms::makeRoom()
 {
-    if (sets.size() < maxSets)
-        return;
-    auto oldest = sets.end();
-    for (auto set = sets.begin(); set != sets.end(); ++set)
-        if (set->lastFrame != frame && (oldest == sets.end() || set->lastUse < oldest->lastUse))
-            oldest = set;
-    if (oldest != sets.end())
+    while (sets.size() >= maxSets) {
+        auto oldest = sets.end();
+        for (auto set = sets.begin(); set != sets.end(); ++set)
+            if (set->lastFrame != frame && (oldest == sets.end() || set->lastUse < oldest->lastUse))
+                oldest = set;
+        if (oldest == sets.end())
+            return;
         sets.erase(oldest);
+    }
 }
 
 bool DebugPrograms::built(const std::string& definitions) const

@@ -8,29 +8,40 @@ bool TechniqueUniformValue::operator==(const TechniqueUniformValue& other) const
     return std::strcmp(name, other.name) == 0 && components == other.components && value == other.value;
 }
 
+namespace {
+
+constexpr double radiansPerDegree = 3.14159265358979323846 / 180.0;
+
+// Turns v about +y so that its azimuth (from +x toward +z) grows by angle.
+glm::dvec3 turnAboutVertical(const glm::dvec3& v, double angle)
+{
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    return glm::dvec3(v.x * c - v.z * s, v.y, v.x * s + v.z * c);
+}
+
+// Turns v about +z: a vector at azimuth 0 rises by angle.
+glm::dvec3 raiseAboutZ(const glm::dvec3& v, double angle)
+{
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    return glm::dvec3(v.x * c - v.y * s, v.x * s + v.y * c, v.z);
+}
+
+} // namespace
+
 glm::vec3 groundLightDirection(const TechniqueSettings& settings)
 {
     const glm::vec3 ground(1.0f, 1.0f, 1.0f);
-    const glm::vec3 town = sunDirection(TechniqueSettings());
-    const glm::vec3 moved = sunDirection(settings);
-    if (moved == town)
+    if (sunDirection(settings) == sunDirection(TechniqueSettings()))
         return ground;
-    // Rodrigues' rotation about the axis normal to both directions, by the angle between them.
-    const glm::dvec3 from = glm::normalize(glm::dvec3(town));
-    const glm::dvec3 to = glm::normalize(glm::dvec3(moved));
-    const glm::dvec3 v(ground);
-    const double cosine = glm::clamp(glm::dot(from, to), -1.0, 1.0);
-    glm::dvec3 axis = glm::cross(from, to);
-    const double sine = glm::length(axis);
-    if (sine < 1e-12) {
-        if (cosine > 0.0)
-            return ground;
-        // Turned right round: half a turn about any axis across the town's direction.
-        axis = glm::normalize(glm::cross(from, std::fabs(from.y) < 0.9 ? glm::dvec3(0.0, 1.0, 0.0) : glm::dvec3(1.0, 0.0, 0.0)));
-        return glm::vec3(2.0 * glm::dot(axis, v) * axis - v);
-    }
-    axis /= sine;
-    const glm::dvec3 turned = v * cosine + glm::cross(axis, v) * sine + axis * glm::dot(axis, v) * (1.0 - cosine);
+    // The turn that takes the town's sun to the settings' one: round to azimuth 0, up or down by
+    // the change of elevation, round to the new azimuth. A change of azimuth alone turns the
+    // ground's light about the vertical by as much.
+    const double fromAzimuth = TechniqueSettings::defaultSunAzimuth * radiansPerDegree;
+    const double rise = (settings.sunElevation - TechniqueSettings::defaultSunElevation) * radiansPerDegree;
+    const double toAzimuth = settings.sunAzimuth * radiansPerDegree;
+    const glm::dvec3 turned = turnAboutVertical(raiseAboutZ(turnAboutVertical(glm::dvec3(ground), -fromAzimuth), rise), toAzimuth);
     return glm::vec3(turned);
 }
 

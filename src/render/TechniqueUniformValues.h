@@ -26,7 +26,8 @@ struct TechniqueUniformValue {
 std::vector<TechniqueUniformValue> techniqueUniformValues(const TechniqueSettings& settings);
 
 // The ground's light direction (toward the light) for the settings' sun: its fixed (1, 1, 1)
-// turned by the rotation that takes the town's sun direction to the settings' one, so exactly
+// turned by the rotation that takes the town's sun direction to the settings' one (about the
+// vertical by the change of azimuth, after a tilt by the change of elevation), so exactly
 // (1, 1, 1) at the default sun.
 glm::vec3 groundLightDirection(const TechniqueSettings& settings);
 
