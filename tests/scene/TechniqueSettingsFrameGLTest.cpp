@@ -3,6 +3,7 @@
 #include "SceneFixtures.h"
 #include "SceneLighting.h"
 
+#include "animation/Animator.h"
 #include "camera/Camera.h"
 #include "environment/Skybox.h"
 #include "environment/Terrain.h"
@@ -362,6 +363,53 @@ TEST_F(TechniqueFrame, DebugViewAndTechniqueDefinitionsBuildOneSet)
                                         "#define GROUND_SHADOW_TAPS_1\n#define LAMP_SHADOW_TAPS_16\n"))
             << programLabel(program->stages);
     }
+}
+
+
+// A skin of more bones than the programs' array is drawn with a bone-buffer variant, built from
+// the program of its pass with that program's values: it gets the settings as that program does,
+// built before a change or after it, and the town's values back at the defaults.
+TEST_F(TechniqueFrame, BoneBufferVariantsGetTheSettings)
+{
+    Animator large(nullptr);
+    large.finalBoneMatrices.assign(150, glm::mat4(1.0f));
+    std::vector<SceneObject> skinned {scene.objects.back()};
+    skinned[0].animated = true;
+    skinned[0].animator = &large;
+    const auto litProgram = [&](const TechniqueSettings& settings) {
+        FrameScene drawn = scene.frameScene();
+        drawn.objects = &skinned;
+        const FrameContext frame = scene.frames.beginFrame(drawn, viewSize, viewSize, switches, DebugChoice(), settings);
+        scene.frames.runPass(Pass::Lit, frame, drawn);
+        GLint current = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+        for (Shader* variant : scene.frames.renderer.skinning.programs())
+            if (variant->id == static_cast<unsigned>(current))
+                return variant;
+        ADD_FAILURE() << "the box was not drawn with a bone-buffer variant";
+        return static_cast<Shader*>(nullptr);
+    };
+    const Shader* atDefaults = litProgram(TechniqueSettings());
+    ASSERT_NE(atDefaults, nullptr);
+    EXPECT_EQ(uniformOf(*atDefaults, "pointLight.color"), glm::vec3(1.0f));
+
+    const TechniqueSettings red = withSetting("lamp.color", glm::vec3(1.0f, 0.0f, 0.0f));
+    const Shader* changed = litProgram(red);
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(uniformOf(*changed, "pointLight.color"), glm::vec3(1.0f, 0.0f, 0.0f));
+
+    // A variant program (its own bone-buffer variant built now, from a program that holds red).
+    TechniqueSettings redAndBiased = red;
+    redAndBiased.sunShadowBias = 2.0f;
+    const Shader* ofVariant = litProgram(redAndBiased);
+    ASSERT_NE(ofVariant, nullptr);
+    EXPECT_EQ(uniformOf(*ofVariant, "pointLight.color"), glm::vec3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(uniformOf(*ofVariant, "sunShadowBiasScale").x, 2.0f);
+
+    const Shader* back = litProgram(TechniqueSettings());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back, atDefaults);
+    EXPECT_EQ(uniformOf(*back, "pointLight.color"), glm::vec3(1.0f));
 }
 
 } // namespace
