@@ -108,6 +108,13 @@ DebugPrograms::Variants* FrameRenderer::variantsFor(const FrameContext& frame, c
         &copies);
     for (const DebugPrograms::Copy& copy : copies)
         techniqueUniforms.copied(*copy.built, *copy.from);
+    if (!copies.empty()) {
+        // A new set may have taken the room of an old one: what that one's programs held goes too.
+        std::vector<Shader*> live = programs();
+        const std::vector<Shader*> skins = renderer.skinning.programs();
+        live.insert(live.end(), skins.begin(), skins.end());
+        techniqueUniforms.keepOnly(live);
+    }
     return variants;
 }
 

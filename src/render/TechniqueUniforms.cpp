@@ -4,6 +4,9 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <iterator>
+
 void applyTechniqueUniforms(Shader& program, const std::vector<TechniqueUniformValue>& values)
 {
     for (const TechniqueUniformValue& uniform : values) {
@@ -71,4 +74,12 @@ void TechniqueUniforms::copied(const Shader& program, const Shader& source)
         record.values = defaults();
     else
         record.values.reset();
+}
+
+void TechniqueUniforms::keepOnly(const std::vector<Shader*>& live)
+{
+    for (auto it = held.begin(); it != held.end();) {
+        const bool kept = std::find(live.begin(), live.end(), it->first) != live.end();
+        it = kept ? std::next(it) : held.erase(it);
+    }
 }

@@ -28,6 +28,8 @@ public:
     // The program was just built with source's uniform values. It holds the defaults' only when
     // source does; else it is sent everything the next time it draws.
     void copied(const Shader& program, const Shader& source);
+    // Forgets the programs not in the list (gone with a variant set that made room).
+    void keepOnly(const std::vector<Shader*>& live);
     // How many times values were sent to a program so far.
     unsigned sends() const { return sent; }
 
