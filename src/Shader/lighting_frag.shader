@@ -53,6 +53,13 @@ uniform vec3 emissiveFactor = vec3(1.0);
 uniform float alphaCutoff = 0.1;
 uniform int hasVertexColors = 0;
 in vec4 vertexColor;
+#if defined(TECHNIQUE_SETTINGS)
+// The technique settings a variant takes as uniforms; each default is the constant the default
+// program is built with.
+uniform float sunShadowBiasScale = 1.0;
+uniform float lampShadowBiasScale = 1.0;
+uniform float normalStrength = 1.0;
+#endif
 
 out vec4 fragColor;
 
@@ -75,10 +82,15 @@ vec3 shadingNormal(vec3 n)
     if (dot(b, fin.bitangent) < 0.0)
         b = -b;
     vec3 tangentNormal = texture(material.normalTexture, fin.texCoords).xyz * 2.0 - 1.0;
+#if defined(TECHNIQUE_SETTINGS)
+    // 0 leaves the geometry's normal, 1 the map's.
+    tangentNormal.xy *= normalStrength;
+#endif
     return normalize(mat3(t, b, n) * tangentNormal);
 }
 
-// Fraction of the sun that reaches the fragment: 3 x 3 PCF over the nearest texels. The lookup
+// Fraction of the sun that reaches the fragment: 3 x 3 PCF over the nearest texels (1, 2 x 2 or
+// 4 x 4 in the SUN_SHADOW_TAPS_ variants). The lookup
 // point is pushed one texel out along the surface normal, and the depth bias grows with the slope
 // towards the light, both measured in shadow texels, so flat ground keeps a tight contact shadow
 // and steep faces stay free of acne.
@@ -98,7 +110,27 @@ float directionalVisibility(vec3 n, vec3 toSun)
     if (projected.z > 1.0)
         return 1.0;
     float bias = depthPerUnit * worldPerTexel * (0.5 + 1.5 * slope);
+#if defined(TECHNIQUE_SETTINGS)
+    bias *= sunShadowBiasScale;
+#endif
 
+#if defined(SUN_SHADOW_TAPS_1)
+    // The one texel under the lookup point (the map is read nearest).
+    vec2 under = (floor(projected.xy * texelsAcross) + 0.5) / texelsAcross;
+    return step(projected.z - bias, texture(shadowMap, under).r);
+#elif defined(SUN_SHADOW_TAPS_4)
+    // One gather: the 2 x 2 texels around the lookup point.
+    return dot(step(vec4(projected.z - bias), textureGather(shadowMap, projected.xy)), vec4(0.25));
+#elif defined(SUN_SHADOW_TAPS_16)
+    // Four gathers a texel to each side of the lookup point: the 4 x 4 texels around it.
+    vec2 texel = 1.0 / texelsAcross;
+    vec4 reference = vec4(projected.z - bias);
+    float lit = dot(step(reference, textureGather(shadowMap, projected.xy + vec2(-1.0, -1.0) * texel)), vec4(1.0))
+        + dot(step(reference, textureGather(shadowMap, projected.xy + vec2(1.0, -1.0) * texel)), vec4(1.0))
+        + dot(step(reference, textureGather(shadowMap, projected.xy + vec2(-1.0, 1.0) * texel)), vec4(1.0))
+        + dot(step(reference, textureGather(shadowMap, projected.xy + vec2(1.0, 1.0) * texel)), vec4(1.0));
+    return lit / 16.0;
+#else
     // The nine texels around the one under the lookup point (c) come from four gathers instead
     // of nine fetches, each gather taken on a texel corner so that it returns one 2 x 2 block:
     // texels c-1..c, then c+1..c+2 on each axis, the c+2 row and column left out. A gather
@@ -114,11 +146,13 @@ float directionalVisibility(vec3 n, vec3 toSun)
     float lit = dot(lowLow, vec4(1.0)) + dot(highLow, vec4(1.0, 0.0, 0.0, 1.0))
         + dot(lowHigh, vec4(0.0, 0.0, 1.0, 1.0)) + highHigh.w;
     return lit / 9.0;
+#endif
 }
 
 // Fraction of the lamp that reaches the fragment. The cube stores distance / farPlane; one
 // gather compares the four texels around the direction, which softens the edge for the price
-// of a single cube lookup. The bias is a few cube texels at this distance.
+// of a single cube lookup (LAMP_SHADOW_TAPS_1: one texel; _16: the 4 x 4 around it). The bias
+// is a few cube texels at this distance.
 float pointVisibility(vec3 n)
 {
     vec3 fromLamp = fin.worldPos - pointLight.position;
@@ -130,9 +164,30 @@ float pointVisibility(vec3 n)
     float slope = min(sqrt(1.0 - cosTheta * cosTheta) / cosTheta, 8.0);
     float texelSize = 2.0 * distance / float(textureSize(pointShadowMap, 0).x);
     float bias = texelSize * (1.5 + 2.0 * slope) + 0.01;
+#if defined(TECHNIQUE_SETTINGS)
+    bias *= lampShadowBiasScale;
+#endif
 
+#if defined(LAMP_SHADOW_TAPS_1)
+    return step(distance - bias, texture(pointShadowMap, direction).r * farPlane);
+#elif defined(LAMP_SHADOW_TAPS_16)
+    // Four gathers a cube texel to each side of the direction, across the face it points into.
+    vec3 magnitude = abs(direction);
+    float major = max(magnitude.x, max(magnitude.y, magnitude.z));
+    vec3 onFace = direction / major;
+    float across = 2.0 / float(textureSize(pointShadowMap, 0).x);
+    vec3 u = (magnitude.x == major ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0)) * across;
+    vec3 v = (magnitude.z == major ? vec3(0.0, 1.0, 0.0) : vec3(0.0, 0.0, 1.0)) * across;
+    vec4 reference = vec4(distance - bias);
+    float lit = dot(step(reference, textureGather(pointShadowMap, onFace - u - v) * farPlane), vec4(1.0))
+        + dot(step(reference, textureGather(pointShadowMap, onFace + u - v) * farPlane), vec4(1.0))
+        + dot(step(reference, textureGather(pointShadowMap, onFace - u + v) * farPlane), vec4(1.0))
+        + dot(step(reference, textureGather(pointShadowMap, onFace + u + v) * farPlane), vec4(1.0));
+    return lit / 16.0;
+#else
     vec4 stored = textureGather(pointShadowMap, direction) * farPlane;
     return dot(step(vec4(distance - bias), stored), vec4(0.25));
+#endif
 }
 
 #if defined(DEBUG_VIEW)

@@ -62,6 +62,13 @@ uniform float occlusionStrength = 1.0;
 uniform int alphaMode = 0;
 // The Khronos PBR Neutral curve before the encoding.
 uniform int toneMapping = 0;
+#if defined(TECHNIQUE_SETTINGS)
+// The technique settings a variant takes as uniforms; each default is the constant the default
+// program is built with.
+uniform float sunShadowBiasScale = 1.0;
+uniform float lampShadowBiasScale = 1.0;
+uniform float normalStrength = 1.0;
+#endif
 
 out vec4 fragColor;
 
@@ -86,10 +93,13 @@ vec3 shadingNormal(vec3 n)
         b = -b;
     vec3 tangentNormal = texture(material.normalTexture, fin.texCoords).xyz * 2.0 - 1.0;
     tangentNormal.xy *= normalScale;
+#if defined(TECHNIQUE_SETTINGS)
+    tangentNormal.xy *= normalStrength;
+#endif
     return normalize(mat3(t, b, n) * tangentNormal);
 }
 
-// The sun's and the lamp's shadow lookups, as the town's objects take them.
+// The sun's and the lamp's shadow lookups, as the town's objects take them (their tap variants too).
 float directionalVisibility(vec3 n, vec3 toSun)
 {
     vec2 texelsAcross = vec2(textureSize(shadowMap, 0));
@@ -105,7 +115,24 @@ float directionalVisibility(vec3 n, vec3 toSun)
     if (projected.z > 1.0)
         return 1.0;
     float bias = depthPerUnit * worldPerTexel * (0.5 + 1.5 * slope);
+#if defined(TECHNIQUE_SETTINGS)
+    bias *= sunShadowBiasScale;
+#endif
 
+#if defined(SUN_SHADOW_TAPS_1)
+    vec2 under = (floor(projected.xy * texelsAcross) + 0.5) / texelsAcross;
+    return step(projected.z - bias, texture(shadowMap, under).r);
+#elif defined(SUN_SHADOW_TAPS_4)
+    return dot(step(vec4(projected.z - bias), textureGather(shadowMap, projected.xy)), vec4(0.25));
+#elif defined(SUN_SHADOW_TAPS_16)
+    vec2 texel = 1.0 / texelsAcross;
+    vec4 reference = vec4(projected.z - bias);
+    float lit = dot(step(reference, textureGather(shadowMap, projected.xy + vec2(-1.0, -1.0) * texel)), vec4(1.0))
+        + dot(step(reference, textureGather(shadowMap, projected.xy + vec2(1.0, -1.0) * texel)), vec4(1.0))
+        + dot(step(reference, textureGather(shadowMap, projected.xy + vec2(-1.0, 1.0) * texel)), vec4(1.0))
+        + dot(step(reference, textureGather(shadowMap, projected.xy + vec2(1.0, 1.0) * texel)), vec4(1.0));
+    return lit / 16.0;
+#else
     vec2 centre = floor(projected.xy * texelsAcross);
     vec2 lowCorner = centre / texelsAcross;
     vec2 highCorner = (centre + 2.0) / texelsAcross;
@@ -117,6 +144,7 @@ float directionalVisibility(vec3 n, vec3 toSun)
     float lit = dot(lowLow, vec4(1.0)) + dot(highLow, vec4(1.0, 0.0, 0.0, 1.0))
         + dot(lowHigh, vec4(0.0, 0.0, 1.0, 1.0)) + highHigh.w;
     return lit / 9.0;
+#endif
 }
 
 float pointVisibility(vec3 n)
@@ -130,9 +158,29 @@ float pointVisibility(vec3 n)
     float slope = min(sqrt(1.0 - cosTheta * cosTheta) / cosTheta, 8.0);
     float texelSize = 2.0 * distance / float(textureSize(pointShadowMap, 0).x);
     float bias = texelSize * (1.5 + 2.0 * slope) + 0.01;
+#if defined(TECHNIQUE_SETTINGS)
+    bias *= lampShadowBiasScale;
+#endif
 
+#if defined(LAMP_SHADOW_TAPS_1)
+    return step(distance - bias, texture(pointShadowMap, direction).r * farPlane);
+#elif defined(LAMP_SHADOW_TAPS_16)
+    vec3 magnitude = abs(direction);
+    float major = max(magnitude.x, max(magnitude.y, magnitude.z));
+    vec3 onFace = direction / major;
+    float across = 2.0 / float(textureSize(pointShadowMap, 0).x);
+    vec3 u = (magnitude.x == major ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0)) * across;
+    vec3 v = (magnitude.z == major ? vec3(0.0, 1.0, 0.0) : vec3(0.0, 0.0, 1.0)) * across;
+    vec4 reference = vec4(distance - bias);
+    float lit = dot(step(reference, textureGather(pointShadowMap, onFace - u - v) * farPlane), vec4(1.0))
+        + dot(step(reference, textureGather(pointShadowMap, onFace + u - v) * farPlane), vec4(1.0))
+        + dot(step(reference, textureGather(pointShadowMap, onFace - u + v) * farPlane), vec4(1.0))
+        + dot(step(reference, textureGather(pointShadowMap, onFace + u + v) * farPlane), vec4(1.0));
+    return lit / 16.0;
+#else
     vec4 stored = textureGather(pointShadowMap, direction) * farPlane;
     return dot(step(vec4(distance - bias), stored), vec4(0.25));
+#endif
 }
 
 float lampAttenuation(float distance)

@@ -23,6 +23,15 @@ uniform sampler2D shadowMap;
 uniform mat4 lightSpaceMatrix;
 uniform vec3 lightDir; // toward the light
 uniform vec3 viewPos;  // a fixed viewing direction for the highlights
+#if defined(TECHNIQUE_SETTINGS)
+// The technique settings a variant takes as uniforms; each default is the constant the default
+// program is built with.
+uniform float groundShadowBiasScale = 1.0;
+uniform float normalStrength = 1.0;
+// The ground's share of light whatever faces the sun, and the sun's colour over its default one.
+uniform float groundAmbient = 0.3;
+uniform vec3 groundSunTint = vec3(1.0);
+#endif
 
 out vec4 fragColor;
 #if defined(DEBUG_VIEW_TESSELLATION)
@@ -35,7 +44,7 @@ const float pixelSpacing = 0.5;
 const float tileSize = 8.0;
 
 // Share of the sun's light that reaches this point: 1 lit, 0 in shadow. Sixteen depth
-// comparisons from four gathers. The ground is not in the depth map itself; the comparison
+// comparisons from four gathers (1, 4 or 9 in the GROUND_SHADOW_TAPS_ variants). The ground is not in the depth map itself; the comparison
 // point is moved along the normal and biased more on slopes turned from the light, so that
 // what stands on the ground shadows it without the ground shadowing itself.
 float sunVisibility(vec3 n, vec3 toLight)
@@ -45,14 +54,40 @@ float sunVisibility(vec3 n, vec3 toLight)
     vec4 lightSpace = lightSpaceMatrix * vec4(offsetPos, 1.0);
     vec3 projected = lightSpace.xyz / lightSpace.w * 0.5 + 0.5;
     float bias = mix(0.002, 0.0005, facing);
+#if defined(TECHNIQUE_SETTINGS)
+    bias *= groundShadowBiasScale;
+#endif
     vec2 texel = 1.0 / vec2(textureSize(shadowMap, 0));
     vec4 reference = vec4(projected.z - bias);
+#if defined(GROUND_SHADOW_TAPS_1)
+    // The one texel under the point (the map is read nearest).
+    vec2 size = vec2(textureSize(shadowMap, 0));
+    float lit = step(reference.x, texture(shadowMap, (floor(projected.xy * size) + 0.5) / size).r);
+#elif defined(GROUND_SHADOW_TAPS_4)
+    // One gather: the 2 x 2 texels around the point.
+    float lit = dot(step(reference, textureGather(shadowMap, projected.xy)), vec4(0.25));
+#elif defined(GROUND_SHADOW_TAPS_9)
+    // The 3 x 3 texels around the one under the point (c), from four gathers on texel corners,
+    // each returning one 2 x 2 block: c-1..c and c+1..c+2 on each axis, the c+2 row and column
+    // left out. A gather returns texels (i0, j1), (i1, j1), (i1, j0), (i0, j0).
+    vec2 size = vec2(textureSize(shadowMap, 0));
+    vec2 centre = floor(projected.xy * size);
+    vec2 lowCorner = centre / size;
+    vec2 highCorner = (centre + 2.0) / size;
+    vec4 lowLow = step(reference, textureGather(shadowMap, lowCorner));
+    vec4 highLow = step(reference, textureGather(shadowMap, vec2(highCorner.x, lowCorner.y)));
+    vec4 lowHigh = step(reference, textureGather(shadowMap, vec2(lowCorner.x, highCorner.y)));
+    vec4 highHigh = step(reference, textureGather(shadowMap, highCorner));
+    float lit = (dot(lowLow, vec4(1.0)) + dot(highLow, vec4(1.0, 0.0, 0.0, 1.0))
+        + dot(lowHigh, vec4(0.0, 0.0, 1.0, 1.0)) + highHigh.w) / 9.0;
+#else
     float lit = 0.0;
     lit += dot(step(reference, textureGather(shadowMap, projected.xy + vec2(-1.0, -1.0) * texel)), vec4(0.25));
     lit += dot(step(reference, textureGather(shadowMap, projected.xy + vec2(1.0, -1.0) * texel)), vec4(0.25));
     lit += dot(step(reference, textureGather(shadowMap, projected.xy + vec2(-1.0, 1.0) * texel)), vec4(0.25));
     lit += dot(step(reference, textureGather(shadowMap, projected.xy + vec2(1.0, 1.0) * texel)), vec4(0.25));
     lit *= 0.25;
+#endif
     // Beyond the light's volume nothing casts a shadow.
     bool outside = lightSpace.w <= 0.0 || projected.z > 1.0 || any(lessThan(projected.xy, vec2(0.0)))
         || any(greaterThan(projected.xy, vec2(1.0)));
@@ -130,6 +165,10 @@ void main()
     vec3 detail = layerNormal(rockNormal, tiling, rockLevel) * rockWeight
         + layerNormal(grassNormal, tiling, grassLevel) * grassWeight
         + layerNormal(snowNormal, tiling, snowLevel) * snowWeight;
+#if defined(TECHNIQUE_SETTINGS)
+    // 0 leaves the ground's own normal, 1 the layers'.
+    detail.xy *= normalStrength;
+#endif
 
     // Layer normals are in the tangent frame of the tiling: u along +x, v along +z.
     vec3 tangent = normalize(vec3(n.y, -n.x, 0.0));
@@ -144,7 +183,11 @@ void main()
     vec3 halfway = normalize(toLight + normalize(viewPos));
     float specular = pow(max(dot(shadingNormal, halfway), 0.0), 32.0) * 0.15 * snowWeight;
     float visible = sunVisibility(n, toLight);
+#if defined(TECHNIQUE_SETTINGS)
+    vec3 color = groundSunTint * (albedo * (groundAmbient + 0.7 * diffuse * visible) + vec3(specular * visible));
+#else
     vec3 color = albedo * (0.3 + 0.7 * diffuse * visible) + vec3(specular * visible);
+#endif
     fragColor = vec4(color, 1.0);
 #if defined(DEBUG_VIEW_ALBEDO)
     fragColor = vec4(albedo, 1.0);

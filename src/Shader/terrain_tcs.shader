@@ -19,7 +19,11 @@ uniform float maxTessLevel;
 // Segments across the full screen height that an edge spanning it would get: about one
 // segment per 20 pixels at 800 pixels high. Finer levels cost llvmpipe more in vertex work and
 // in partly covered pixel blocks than they add to the ground's outline.
+#if defined(TECHNIQUE_SETTINGS)
+uniform float segmentsPerScreenHeight = 40.0;
+#else
 const float segmentsPerScreenHeight = 40.0;
+#endif
 // Ground heights lie between these (red 0 and red 1 of the heightmap).
 const float lowestGround = -100.0;
 const float highestGround = 0.0;

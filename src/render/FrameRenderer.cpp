@@ -4,6 +4,7 @@
 #include "render/ShadowMaps.h"
 #include "model/SceneObject.h"
 #include "render/OverdrawTally.h"
+#include "render/TechniqueDefinitions.h"
 
 #include <GL/glew.h>
 
@@ -15,7 +16,12 @@ const std::vector<SceneObject> noObjects;
 
 } // namespace
 
-FrameRenderer::FrameRenderer() = default;
+FrameRenderer::FrameRenderer()
+{
+    lit.techniqueUniforms = &techniqueUniforms;
+    terrain.techniqueUniforms = &techniqueUniforms;
+}
+
 FrameRenderer::~FrameRenderer() = default;
 
 void FrameRenderer::buildPrograms()
@@ -70,7 +76,7 @@ FrameContext FrameRenderer::beginFrame(
         frame.projection = scene.camera->getProjectionMatrix();
         frame.viewProjection = frame.projection * frame.view;
     }
-    frame.lightSpaceMatrix = scene.lightSpaceMatrix;
+    frame.lightSpaceMatrix = frameLightSpaceMatrix(scene.lightSpaceMatrix, scene.sunBox, techniques);
     if (scene.shadowTransforms) {
         frame.shadowTransformCount = std::min(scene.shadowTransforms->size(), frame.shadowTransforms.size());
         std::copy_n(scene.shadowTransforms->begin(), frame.shadowTransformCount, frame.shadowTransforms.begin());
@@ -90,19 +96,40 @@ FrameContext FrameRenderer::beginFrame(
     return frame;
 }
 
-DebugPrograms::Variants* FrameRenderer::variantsFor(DebugView view)
+DebugPrograms::Variants* FrameRenderer::variantsFor(const FrameContext& frame, const FrameScene& scene)
 {
-    return debugPrograms.variants(
-        view, {lit.program, lit.opaqueProgram, terrain.program, sky.program, lit.pbrProgram, lit.pbrOpaqueProgram});
+    const std::string definitions = debugViewDefinitions(frame.debug.view) + techniqueDefinitions(frame.techniques);
+    if (definitions.empty())
+        return nullptr;
+    // The lit picture's opened models take the sky's light as the default programs do; the
+    // debug views show none of it.
+    const bool skyLight = frame.debug.view == DebugView::Final && scene.skyLight;
+    std::vector<DebugPrograms::Copy> copies;
+    DebugPrograms::Variants* variants = debugPrograms.variants(definitions,
+        {lit.program, lit.opaqueProgram, terrain.program, sky.program, lit.pbrProgram, lit.pbrOpaqueProgram, skyLight},
+        &copies);
+    for (const DebugPrograms::Copy& copy : copies)
+        techniqueUniforms.copied(*copy.built, *copy.from);
+    if (!copies.empty()) {
+        // A new set may have taken the room of an old one: what that one's programs held goes too.
+        std::vector<Shader*> live = programs();
+        const std::vector<Shader*> skins = renderer.skinning.programs();
+        live.insert(live.end(), skins.begin(), skins.end());
+        techniqueUniforms.keepOnly(live);
+    }
+    return variants;
 }
 
 void FrameRenderer::runPass(Pass pass, const FrameContext& frame, const FrameScene& scene)
 {
     lit.skyLight = scene.skyLight;
     const std::vector<SceneObject>& objects = scene.objects ? *scene.objects : noObjects;
+    // Every frame starts with the sun's map: sets drawn before it belong to earlier frames.
+    if (pass == Pass::DirectionalShadow)
+        debugPrograms.nextFrame();
     const bool windowPass = pass == Pass::Lit || pass == Pass::Terrain || pass == Pass::Sky;
-    DebugPrograms::Variants* variants = windowPass ? variantsFor(frame.debug.view) : nullptr;
-    if (variants) {
+    DebugPrograms::Variants* variants = windowPass ? variantsFor(frame, scene) : nullptr;
+    if (windowPass && frame.debug.view != DebugView::Final) {
         if (frame.debug.view == DebugView::Overdraw) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_ONE, GL_ONE);

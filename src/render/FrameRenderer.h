@@ -13,11 +13,14 @@
 #include "render/Renderer.h"
 #include "render/ShadowCasters.h"
 #include "render/SkyPass.h"
+#include "render/SunShadowBox.h"
+#include "render/TechniqueUniforms.h"
 #include "render/TerrainPass.h"
 
 #include <glm/glm.hpp>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Camera;
@@ -37,6 +40,9 @@ struct FrameScene {
     // The sky's light for opened models is built and bound on its units.
     bool skyLight = false;
     glm::mat4 lightSpaceMatrix {1.0f};
+    // The sun's shadow box, for the matrix of a sun the settings move; without it the frame
+    // keeps lightSpaceMatrix whatever the settings say.
+    std::optional<SunShadowBox> sunBox;
     const std::vector<glm::mat4>* shadowTransforms = nullptr;
     glm::vec3 lampPosition {0.0f};
 };
@@ -63,8 +69,9 @@ public:
     FrameContext beginFrame(const FrameScene& scene, int width, int height, const RenderSwitches& switches,
         const DebugChoice& debug = DebugChoice(), const TechniqueSettings& techniques = TechniqueSettings());
     // One pass of a frame begun with beginFrame; each sets the GL state it draws with. The
-    // window passes of a debug view draw with its variants (built now if need be); those of the
-    // overdraw view blend additively.
+    // window passes draw with the variants of the frame's debug view and technique settings
+    // (built now if need be), the default programs when neither asks for one; each program gets
+    // the settings' uniforms before it draws. Those of the overdraw view blend additively.
     void runPass(Pass pass, const FrameContext& frame, const FrameScene& scene);
     // The draw calls the pass made when it last ran.
     unsigned drawsOf(Pass pass) const;
@@ -89,8 +96,10 @@ public:
     TerrainPass terrain;
     SkyPass sky;
     ShadowCasters casters;
-    // The debug views' programs, built as views are first drawn.
+    // The variants of the debug views and of the technique settings, built as they are first drawn.
     DebugPrograms debugPrograms;
+    // What each window-pass program holds of the technique settings' uniforms.
+    TechniqueUniforms techniqueUniforms;
     OverdrawResolve overdrawResolve;
     OverlayPass overlays;
     // When set, reads the counts of the overdraw view's frames after each pass (the capture
@@ -98,7 +107,8 @@ public:
     OverdrawTally* overdrawTally = nullptr;
 
 private:
-    DebugPrograms::Variants* variantsFor(DebugView view);
+    // The set of variants the frame's window passes draw with; null for the default programs.
+    DebugPrograms::Variants* variantsFor(const FrameContext& frame, const FrameScene& scene);
 
     std::unique_ptr<ShadowMaps> maps;
 };

@@ -9,6 +9,7 @@
 #include "render/PbrMaterialUniforms.h"
 #include "render/PbrPrograms.h"
 #include "render/Renderer.h"
+#include "render/TechniqueUniforms.h"
 #include "render/ViewCulling.h"
 
 #include <GL/glew.h>
@@ -82,6 +83,10 @@ void LitPass::buildPbrProgramsOnce()
     // The lights, samplers and shadow settings are the town's lighting program's, by the same names.
     copyUniformValues(program.id, pbrProgram.id);
     copyUniformValues(opaqueProgram.id, pbrOpaqueProgram.id);
+    if (techniqueUniforms) {
+        techniqueUniforms->copied(pbrProgram, program);
+        techniqueUniforms->copied(pbrOpaqueProgram, opaqueProgram);
+    }
 }
 
 void LitPass::drawBlended(const FrameContext& frame, Renderer& renderer) { drawBlended(frame, renderer, pbrOpaqueProgram); }
@@ -129,6 +134,8 @@ void LitPass::drawList(
     };
     shader.use();
     frameUniforms(shader);
+    if (techniqueUniforms)
+        techniqueUniforms->bring(shader, frame.techniques);
     const SceneObject* current = nullptr;
     // A skin too large for the program's bone array is drawn with its bone-buffer variant.
     Shader* active = &shader;
@@ -139,6 +146,10 @@ void LitPass::drawList(
             active = &wanted;
             active->use();
             frameUniforms(*active);
+            if (techniqueUniforms && active != &shader)
+                techniqueUniforms->bringCopy(*active, shader, frame.techniques);
+            else if (techniqueUniforms)
+                techniqueUniforms->bring(*active, frame.techniques);
             current = nullptr;
         }
         if (draw.object != current) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 class Renderer;
+class TechniqueUniforms;
 struct FrameContext;
 struct SceneObject;
 
@@ -64,6 +65,8 @@ public:
     PassState blendState;
     // Draw calls of its last run.
     unsigned draws = 0;
+    // When set, each program gets the frame's technique settings' uniforms before it draws.
+    TechniqueUniforms* techniqueUniforms = nullptr;
 
 private:
     void drawWith(const FrameContext& frame, const std::vector<SceneObject>& objects, Renderer& renderer,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/SunShadowBox.h"
+
 #include <glm/glm.hpp>
 
 #include <string>
@@ -31,15 +33,8 @@ struct PointLight {
 // The scene's lights. Every operation reads only the first light of each kind.
 class Lights {
 public:
-    // The sun's shadow box: centred on a fixed point of the town (its y not taken from the
-    // ground), seen from eyeDistance back along the light, halfExtent to each side.
-    struct SunBox {
-        glm::vec3 target;
-        float eyeDistance;
-        float halfExtent;
-        float nearPlane;
-        float farPlane;
-    };
+    // The sun's shadow box (the frame's, for a sun the settings move, is the same box).
+    using SunBox = SunShadowBox;
     static inline const SunBox sunBox {glm::vec3(0.0f, -84.3137f, 25.0f), 30.0f, 20.0f, 1.0f, 90.0f};
 
     void addDirectionalLight(const DirectionalLight& light);

@@ -137,6 +137,8 @@ FrameScene Scene::frameScene()
     scene.skybox = town.skybox.get();
     scene.skyLight = town.skyLighting != nullptr;
     scene.lightSpaceMatrix = town.lightSpaceMatrix;
+    // A sun the technique settings move casts from the same box.
+    scene.sunBox = Lights::sunBox;
     scene.shadowTransforms = &town.shadowTransforms;
     scene.lampPosition = town.pointLight.position;
     return scene;
