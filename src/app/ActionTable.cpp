@@ -18,6 +18,8 @@ const std::vector<ActionBinding>& actionBindings()
         {A::FlyRight, GLFW_KEY_D, T::Held, S::Flying, false, "W, A, S, D", "fly forward, left, back, right"},
         {A::LookAround, noKey, T::Pointer, S::Pointer, false, "Mouse", "look around (while the panel is hidden)"},
         {A::Zoom, noKey, T::Pointer, S::Pointer, false, "Scroll wheel", "zoom"},
+        {A::DragDivider, noKey, T::Pointer, S::Pointer, false, "Left drag on the split view's divider",
+            "move the split view's divider (panel open)"},
         {A::ToggleWireframe, GLFW_KEY_SPACE, T::Press, S::Toggles, false, "Space", "wireframe on/off"},
         {A::TogglePointLight, GLFW_KEY_L, T::Press, S::Toggles, false, "L", "point light on/off"},
         {A::ToggleNormalMapping, GLFW_KEY_N, T::Press, S::WaitsForFlight, false, "N", "normal mapping on/off"},

@@ -34,9 +34,10 @@ enum class Action {
     FrameObject,
     LookAround,
     Zoom,
+    DragDivider,
 };
 
-constexpr std::size_t actionCount = static_cast<std::size_t>(Action::Zoom) + 1;
+constexpr std::size_t actionCount = static_cast<std::size_t>(Action::DragDivider) + 1;
 
 // How an input acts: once per press (held, it fires once; it fires again only after a release),
 // in every frame while held, while held or once for a tap that fell between two frames, or
