@@ -95,8 +95,10 @@ struct SplitCase {
     bool wireframe;
     // The right part's settings: the left's changed by this.
     void (*change)(TechniqueSettings&);
-    // The two whole frames differ on both sides of the line, so each part shows which it came from.
-    bool framesDiffer;
+    // The share of each side's pixels beyond which the two whole frames differ there, so each
+    // part shows which frame it came from; negative: the frames differ somewhere, not
+    // necessarily on both sides (a change that only touches a few shadow edges).
+    double differingShare;
     int width;
     int height;
 };
@@ -106,34 +108,32 @@ void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
 void noChange(TechniqueSettings&) {}
 
 const SplitCase splitCases[] = {
-    {"NormalsRightAtHalf", 0.5f, DebugView::Final, DebugView::Normals, false, noChange, true, 256, 256},
-    {"AlbedoRightAtAThird", 0.3f, DebugView::Final, DebugView::Albedo, false, noChange, true, 256, 256},
+    {"NormalsRightAtHalf", 0.5f, DebugView::Final, DebugView::Normals, false, noChange, 0.1, 256, 256},
+    {"AlbedoRightAtAThird", 0.3f, DebugView::Final, DebugView::Albedo, false, noChange, 0.1, 256, 256},
     {"FinalRightOfTessellationInWireframe", 0.5f, DebugView::Tessellation, DebugView::Final, true, noChange,
-        true, 256, 256},
+        0.1, 256, 256},
     // Blends into the window and resolves the whole of it: only the right part may show that.
-    {"OverdrawRightAtAThird", 0.3f, DebugView::Final, DebugView::Overdraw, false, noChange, true, 256, 256},
+    {"OverdrawRightAtAThird", 0.3f, DebugView::Final, DebugView::Overdraw, false, noChange, 0.1, 256, 256},
     // A smaller window than the last: the kept copy is made again at its size.
-    {"SmallerWindow", 0.5f, DebugView::Final, DebugView::Normals, false, noChange, true, 200, 144},
-    // Settings that reach only uniforms or a program variant. While the frame does not read a
-    // setting the two whole frames are alike there, and its row checks only that the split
-    // changes nothing.
+    {"SmallerWindow", 0.5f, DebugView::Final, DebugView::Normals, false, noChange, 0.1, 200, 144},
+    // Settings that reach only uniforms or a program variant. A filter changes only shadow edges.
     {"AmbientRightAtAThird", 0.3f, DebugView::Final, DebugView::Final, false,
-        [](TechniqueSettings& s) { s.ambient = 0.6f; }, false, 256, 256},
+        [](TechniqueSettings& s) { s.ambient = 0.6f; }, 0.1, 256, 256},
     {"SunFilterRightAtHalf", 0.5f, DebugView::Final, DebugView::Final, false,
-        [](TechniqueSettings& s) { s.sunShadowFilter = 1; }, false, 256, 256},
+        [](TechniqueSettings& s) { s.sunShadowFilter = 1; }, -1.0, 256, 256},
     // Shadow inputs: the right part's maps are not the left's, so each part redraws them whole.
     {"SmallerSunMapRight", 0.5f, DebugView::Final, DebugView::Final, false,
-        [](TechniqueSettings& s) { s.sunMapSize = 1024; }, false, 256, 256},
+        [](TechniqueSettings& s) { s.sunMapSize = 1024; }, -1.0, 256, 256},
     {"SmallerLampCubeRightAtAThird", 0.3f, DebugView::Final, DebugView::Final, false,
-        [](TechniqueSettings& s) { s.lampMapSize = 256; }, false, 256, 256},
+        [](TechniqueSettings& s) { s.lampMapSize = 256; }, -1.0, 256, 256},
     {"OtherSunRight", 0.5f, DebugView::Final, DebugView::Final, false,
         [](TechniqueSettings& s) {
             s.sunAzimuth = 140.0f;
             s.sunElevation = 30.0f;
         },
-        false, 256, 256},
+        0.1, 256, 256},
     {"WholeRedrawRight", 0.5f, DebugView::Final, DebugView::Sun, false,
-        [](TechniqueSettings& s) { s.shadowRedraw = ShadowRedrawPolicy::Whole; }, true, 256, 256},
+        [](TechniqueSettings& s) { s.shadowRedraw = ShadowRedrawPolicy::Whole; }, 0.1, 256, 256},
 };
 
 class SplitViewParts : public SplitViewTown, public ::testing::WithParamInterface<SplitCase> {};
@@ -169,11 +169,13 @@ TEST_P(SplitViewParts, EachPartIsItsWholeFrame)
             for (int channel = 0; channel < 3; ++channel)
                 ASSERT_NEAR(split.at(x, y)[channel], SplitComposite::lineColour[channel] * 255.0f, 0.5f)
                     << "the line at " << x << ", " << y;
-    if (c.framesDiffer) {
-        const int leftArea = columns.lineBegin * c.height;
-        const int rightArea = (c.width - columns.lineEnd) * c.height;
-        EXPECT_GT(differingPixels(left, right, 0, columns.lineBegin), leftArea / 10);
-        EXPECT_GT(differingPixels(left, right, columns.lineEnd, c.width), rightArea / 10);
+    if (c.differingShare >= 0.0) {
+        const double leftArea = columns.lineBegin * c.height;
+        const double rightArea = (c.width - columns.lineEnd) * c.height;
+        EXPECT_GT(differingPixels(left, right, 0, columns.lineBegin), leftArea * c.differingShare);
+        EXPECT_GT(differingPixels(left, right, columns.lineEnd, c.width), rightArea * c.differingShare);
+    } else {
+        EXPECT_GT(differingPixels(left, right, 0, c.width), 0) << "the right part's change shows nowhere";
     }
 }
 
