@@ -21,6 +21,7 @@ void ViewerFrame::setup(StartupProfile* profile)
     if (scene)
         return;
     scene = std::make_unique<Scene>(&camera);
+    scene->frames.makeShadowMapsAt(view.techniques);
     scene->setup(profile);
     startEye = camera.position;
     startFront = camera.front;

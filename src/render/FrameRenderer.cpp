@@ -56,6 +56,9 @@ ShadowMaps* FrameRenderer::makeShadowMaps()
 {
     if (!maps) {
         maps = std::make_unique<ShadowMaps>();
+        // Made at the sides the first frame will want, so a run with small maps never holds
+        // the large ones.
+        maps->resize(firstSunSide, firstLampSide);
         maps->init();
         directionalShadow.target(*maps);
         pointShadow.target(*maps);

@@ -63,6 +63,12 @@ public:
     std::vector<Shader*> programs();
     // Makes the two shadow maps (once) and aims the shadow passes at them.
     ShadowMaps* makeShadowMaps();
+    // The sides the maps are made at: the first frame's settings, given before the set-up.
+    void makeShadowMapsAt(const TechniqueSettings& techniques)
+    {
+        firstSunSide = techniques.sunMapSize;
+        firstLampSide = techniques.lampMapSize;
+    }
     const ShadowMaps* shadowMaps() const { return maps.get(); }
 
     // Gathers the frame's context and works out what the shadow maps redraw this frame.
@@ -111,4 +117,6 @@ private:
     DebugPrograms::Variants* variantsFor(const FrameContext& frame, const FrameScene& scene);
 
     std::unique_ptr<ShadowMaps> maps;
+    int firstSunSide = TechniqueSettings().sunMapSize;
+    int firstLampSide = TechniqueSettings().lampMapSize;
 };
