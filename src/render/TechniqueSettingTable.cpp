@@ -84,37 +84,45 @@ const TechniqueSettingInfo* findTechniqueSetting(const std::string& name)
     return nullptr;
 }
 
-bool isAtDefault(const TechniqueSettingInfo& info, const TechniqueSettings& settings)
+bool sameSettingValue(const TechniqueSettingInfo& info, const TechniqueSettings& a, const TechniqueSettings& b)
 {
-    static const TechniqueSettings defaults;
     switch (info.kind) {
     case SettingKind::Number:
-        return settings.*info.number == defaults.*info.number;
+        return a.*info.number == b.*info.number;
     case SettingKind::Choice:
-        return settings.*info.choice == defaults.*info.choice;
+        return a.*info.choice == b.*info.choice;
     case SettingKind::Colour:
-        return settings.*info.colour == defaults.*info.colour;
+        return a.*info.colour == b.*info.colour;
     case SettingKind::Policy:
-        return settings.*info.policy == defaults.*info.policy;
+        return a.*info.policy == b.*info.policy;
     }
     return true;
 }
 
-void resetToDefault(const TechniqueSettingInfo& info, TechniqueSettings& settings)
+void copySettingValue(const TechniqueSettingInfo& info, const TechniqueSettings& from, TechniqueSettings& to)
 {
-    static const TechniqueSettings defaults;
     switch (info.kind) {
     case SettingKind::Number:
-        settings.*info.number = defaults.*info.number;
+        to.*info.number = from.*info.number;
         break;
     case SettingKind::Choice:
-        settings.*info.choice = defaults.*info.choice;
+        to.*info.choice = from.*info.choice;
         break;
     case SettingKind::Colour:
-        settings.*info.colour = defaults.*info.colour;
+        to.*info.colour = from.*info.colour;
         break;
     case SettingKind::Policy:
-        settings.*info.policy = defaults.*info.policy;
+        to.*info.policy = from.*info.policy;
         break;
     }
+}
+
+bool isAtDefault(const TechniqueSettingInfo& info, const TechniqueSettings& settings)
+{
+    return sameSettingValue(info, settings, TechniqueSettings());
+}
+
+void resetToDefault(const TechniqueSettingInfo& info, TechniqueSettings& settings)
+{
+    copySettingValue(info, TechniqueSettings(), settings);
 }

@@ -38,6 +38,10 @@ const std::vector<TechniqueSettingInfo>& techniqueSettingTable();
 // The setting of that name, or null.
 const TechniqueSettingInfo* findTechniqueSetting(const std::string& name);
 
+// Whether the setting holds the same value in both settings.
+bool sameSettingValue(const TechniqueSettingInfo& info, const TechniqueSettings& a, const TechniqueSettings& b);
+// Gives the setting in to the value it holds in from.
+void copySettingValue(const TechniqueSettingInfo& info, const TechniqueSettings& from, TechniqueSettings& to);
 // Whether the setting holds its default in these settings.
 bool isAtDefault(const TechniqueSettingInfo& info, const TechniqueSettings& settings);
 // Puts the setting back to its default.

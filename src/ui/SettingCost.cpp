@@ -3,7 +3,6 @@
 #include "common/FrameStatistics.h"
 #include "render/TechniqueSettingTable.h"
 #include "render/TechniqueSettingText.h"
-#include "ui/SettingValues.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,7 +2,6 @@
 
 #include "app/ViewState.h"
 #include "render/TechniqueSettingTable.h"
-#include "ui/SettingValues.h"
 
 void SplitChoice::pickSetting(std::size_t index, const TechniqueSettings& left)
 {
