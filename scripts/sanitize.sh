@@ -32,6 +32,10 @@ build_seconds=$((SECONDS - start_time))
 cc -shared -fPIC -O2 -o "$build/keep_loaded.so" tests/sanitizer/keep_loaded.c
 export ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0"
 preload=(env LD_PRELOAD="$root/$build/keep_loaded.so")
+# LeakSanitizer stops every thread to scan them at exit; on a 15-core machine its tracer crashed
+# (signal 11) while stopping the many llvmpipe workers that a GL test program's contexts leave
+# behind. Fewer workers draw the same pixels.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-4}"
 
 with_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
