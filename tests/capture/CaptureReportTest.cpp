@@ -118,7 +118,7 @@ TEST(CaptureReport, JsonHoldsFiguresStringsAndOptionsAndReadsBackFromItsFile)
         "\"path\": \"bench/town_flight.txt\", \"out\": null, \"every\": 0, \"wireframe\": false, "
         "\"point_light\": true, \"normal_mapping\": true, \"baseline\": false, \"profile_frames\": " +
             std::to_string(options.profileFrames) +
-            ", \"csv\": null, \"json\": null, \"ref\": \"look.png\", \"ref_threshold\": 0.05}\n"
+            ", \"csv\": null, \"json\": null, \"compare\": [], \"ref\": \"look.png\", \"ref_threshold\": 0.05}\n"
             "}\n");
 }
 
@@ -130,11 +130,15 @@ TEST(CaptureReport, JsonListsTheSettingsThatDifferFromTheirDefaultsInTableOrder)
     techniques.sunAzimuth = 90.0f;
     // Set to its default: not listed.
     techniques.ambient = TechniqueSettings().ambient;
-    const std::string json = CaptureReport().json(CaptureOptions {}, techniques);
+    CaptureOptions options;
+    options.compareAssignments = {"view=normals", "sunShadow.filter=16"};
+    const std::string json = CaptureReport().json(options, techniques);
     EXPECT_NE(json.find("\n  \"settings\": {\"sun.azimuth\": \"90\", \"sun.color\": \"1,0.5,0.25\", "
                         "\"shadow.redraw\": \"whole\"},\n  \"options\": "),
         std::string::npos)
         << json;
+    // The right part of a compare run is named with the options.
+    EXPECT_NE(json.find("\"compare\": [\"view=normals\", \"sunShadow.filter=16\"]"), std::string::npos) << json;
 }
 
 TEST(CaptureReport, JsonWithoutAReferenceHasNoThreshold)

@@ -60,6 +60,10 @@ std::string CaptureReport::json(const CaptureOptions& o, const TechniqueSettings
                 jsonString(settingValueText(info, techniques));
     out += "  \"settings\": {" + changed + "},\n";
     const auto flag = [](bool on) { return std::string(on ? "true" : "false"); };
+    // What the split view's right part was drawn with: a compare run's figures are of two drawings.
+    std::string compared;
+    for (const std::string& assignment : o.compareAssignments)
+        compared += (compared.empty() ? "" : ", ") + jsonString(assignment);
     out += "  \"options\": {\"width\": " + std::to_string(o.width) + ", \"height\": " + std::to_string(o.height) +
         ", \"frames\": " + std::to_string(o.frames) + ", \"warmup\": " + std::to_string(o.warmup) +
         ", \"step\": " + jsonNumber(o.step, 9) + ", \"path\": " + optionalString(o.pathFile) +
@@ -67,7 +71,8 @@ std::string CaptureReport::json(const CaptureOptions& o, const TechniqueSettings
         ", \"wireframe\": " + flag(o.wireframe) + ", \"point_light\": " + flag(o.pointLight) +
         ", \"normal_mapping\": " + flag(o.normalMapping) + ", \"baseline\": " + flag(o.baseline) +
         ", \"profile_frames\": " + std::to_string(o.profileFrames) + ", \"csv\": " + optionalString(o.csvFile) +
-        ", \"json\": " + optionalString(o.jsonFile) + ", \"ref\": " + optionalString(o.refImage) +
+        ", \"json\": " + optionalString(o.jsonFile) + ", \"compare\": [" + compared + "]" +
+        ", \"ref\": " + optionalString(o.refImage) +
         ", \"ref_threshold\": " + (o.refImage.empty() ? std::string("null") : jsonNumber(o.refThreshold, 9)) +
         "}\n}\n";
     return out;
