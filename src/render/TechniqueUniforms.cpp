@@ -27,6 +27,15 @@ const std::vector<TechniqueUniformValue>& TechniqueUniforms::defaults()
     return defaultValues;
 }
 
+const std::vector<TechniqueUniformValue>& TechniqueUniforms::valuesOf(const TechniqueSettings& settings)
+{
+    if (!lastSettings || *lastSettings != settings) {
+        lastValues = techniqueUniformValues(settings);
+        lastSettings = settings;
+    }
+    return lastValues;
+}
+
 TechniqueUniforms::Held& TechniqueUniforms::heldBy(const Shader& program)
 {
     const auto found = held.find(&program);
@@ -46,11 +55,11 @@ void TechniqueUniforms::bring(Shader& program, const TechniqueSettings& settings
     if (program.id == 0)
         return;
     Held& record = heldBy(program);
-    std::vector<TechniqueUniformValue> wanted = techniqueUniformValues(settings);
+    const std::vector<TechniqueUniformValue>& wanted = valuesOf(settings);
     if (record.values && *record.values == wanted)
         return;
     applyTechniqueUniforms(program, wanted);
-    record.values = std::move(wanted);
+    record.values = wanted;
     ++sent;
 }
 

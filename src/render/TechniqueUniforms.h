@@ -40,9 +40,14 @@ private:
         std::optional<std::vector<TechniqueUniformValue>> values;
     };
     const std::vector<TechniqueUniformValue>& defaults();
+    // The values of these settings, worked out again only when the settings differ from the
+    // last ones asked for: every pass of a frame asks with the same settings.
+    const std::vector<TechniqueUniformValue>& valuesOf(const TechniqueSettings& settings);
     Held& heldBy(const Shader& program);
 
     std::unordered_map<const Shader*, Held> held;
     std::vector<TechniqueUniformValue> defaultValues;
+    std::optional<TechniqueSettings> lastSettings;
+    std::vector<TechniqueUniformValue> lastValues;
     unsigned sent = 0;
 };

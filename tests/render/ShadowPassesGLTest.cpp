@@ -538,6 +538,13 @@ const FrameChangeCase frameChanges[] = {
             scene.lightSpaceMatrix = scene.lights->directionalLightSpaceMatrix();
         },
         true, false},
+    // The same through the settings, as the panel and --set move the sun.
+    {"SunAngles",
+        [](Scene&, TechniqueSettings& t) {
+            t.sunAzimuth = 140.0f;
+            t.sunElevation = 40.0f;
+        },
+        true, false},
     {"LampMoved",
         [](Scene& scene, TechniqueSettings&) {
             scene.pointLight.position.x += 0.5f;

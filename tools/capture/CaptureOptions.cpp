@@ -3,8 +3,10 @@
 #include "VideoPlan.h"
 
 #include <CLI/CLI.hpp>
+#include "app/SplitView.h"
 #include "app/TechniqueSettingsStart.h"
 #include "render/DebugView.h"
+#include "render/TechniqueSettingText.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -259,15 +261,11 @@ CaptureParse parseCaptureOptions(int argc, const char* const* argv)
         return true;
     });
     addValued(app, "--compare", compareHelp, [&o](const std::string& value) {
+        // Read as the run will read it, into a split view of its own that nothing draws.
         std::string refusal;
-        const std::string viewPrefix = "view=";
-        if (value.rfind(viewPrefix, 0) == 0) {
-            DebugView view = DebugView::Final;
-            if (!parseDebugView(value.substr(viewPrefix.size()), view, refusal))
-                throw BadValue {refusal};
-        } else if (!checkSettingAssignments({value}, refusal)) {
+        SplitView trial;
+        if (!comparisonSplit(TechniqueSettings(), DebugChoice(), {value}, applySettingAssignment, trial, refusal))
             throw BadValue {refusal};
-        }
         o.compareAssignments.push_back(value);
         return true;
     });
